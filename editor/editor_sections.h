@@ -1,0 +1,25 @@
+// The three sections of the editor frame, each in a file of its own, and the tables of their
+// controls (kept here so tests can check every edge).
+#pragma once
+
+#include <array>
+
+#include "editor/control_area.h"
+
+// One click area on the dummy and the pose column it turns.
+struct BodyPartArea {
+    ControlArea area;
+    int column;
+    const char* message;
+};
+extern const std::array<BodyPartArea, 10> bodyPartAreas;
+
+// Body-part editing: the left button over a part of the dummy turns it clockwise by one unit per
+// frame, the right button counter-clockwise.
+void BodyPartEditing();
+
+// The frame strip: frame buttons, copy and paste, playback and the two exports.
+void FrameStrip();
+
+// The figure-set buttons 1 to 5 and the seven pose presets.
+void FigureAndPresetButtons();

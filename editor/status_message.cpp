@@ -1,0 +1,11 @@
+// The status line's text and the wording of write failures.
+#include "editor/status_message.h"
+
+std::string statusMessage = "Ready To Begin";
+
+std::string WriteFailureMessage(const std::vector<std::string>& fileNames) {
+    if (fileNames.empty()) return {};
+    std::string message = fileNames.front();
+    if (fileNames.size() > 1) message += " and " + std::to_string(fileNames.size() - 1) + " more";
+    return message + " could not be written";
+}

@@ -1,0 +1,231 @@
+// PNG files through libpng. libpng reports errors by longjmp, so each function that holds a
+// setjmp works on plain data only (no C++ object with a destructor lives in it); the callers
+// own the vectors and strings. Warnings are swallowed: a damaged file is a return value, never
+// a message on stderr.
+#include "platform/image_file.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+// The loader's limits, checked from the header before anything is allocated: 16384 pixels a
+// side and 16M pixels (64 MB of RGBA) in all.
+static constexpr png_uint_32 maxImageSide = 16384;
+static constexpr std::uint64_t maxImagePixels = std::uint64_t{16} << 20;
+// Ancillary chunks (text, profiles) may not make libpng hold more than this at once.
+static constexpr png_alloc_size_t maxChunkBytes = png_alloc_size_t{8} << 20;
+static constexpr png_uint_32 maxCachedChunks = 1000;
+
+//----------------------------------------------------------------------------------
+// libpng callbacks
+//----------------------------------------------------------------------------------
+
+// Jumps back to the setjmp of the phase that is running; libpng must not return from here.
+static void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// Quiet: the caller only learns whether the file was sound.
+static void PngWarning(png_structp, png_const_charp) {}
+
+//----------------------------------------------------------------------------------
+// Reading
+//----------------------------------------------------------------------------------
+
+// The decoder's state, plain data so that a longjmp out of libpng skips no destructor.
+struct PngReader {
+    png_structp png;
+    png_infop info;
+    FILE* file;
+    png_uint_32 width;
+    png_uint_32 height;
+    bool hasAlpha;  // an alpha colour type or a tRNS chunk: the file's own alpha is kept
+};
+
+// Reads the chunks before the image data, checks the size against the limits and sets up the
+// transforms that turn every colour type and bit depth into RGBA8. Holds a setjmp.
+static bool ReadPngHeader(PngReader* r) {
+    if (setjmp(png_jmpbuf(r->png))) return false;
+    png_init_io(r->png, r->file);
+    png_set_sig_bytes(r->png, 8);
+    png_read_info(r->png, r->info);
+
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colourType = 0, interlace = 0;
+    png_get_IHDR(r->png, r->info, &width, &height, &bitDepth, &colourType, &interlace, nullptr,
+                 nullptr);
+    if (width == 0 || height == 0 || width > maxImageSide || height > maxImageSide ||
+        std::uint64_t{width} * height > maxImagePixels) {
+        return false;
+    }
+    const bool hasTrns = png_get_valid(r->png, r->info, PNG_INFO_tRNS) != 0;
+    r->hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || hasTrns;
+
+    png_set_expand(r->png);    // palette to RGB, grey below 8 bits to 8, tRNS to an alpha channel
+    png_set_scale_16(r->png);  // 16-bit samples to 8 with rounding
+    png_set_gray_to_rgb(r->png);
+    if (!r->hasAlpha) png_set_add_alpha(r->png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(r->png);
+    png_read_update_info(r->png, r->info);
+    if (png_get_rowbytes(r->png, r->info) != static_cast<std::size_t>(width) * 4) return false;
+    r->width = width;
+    r->height = height;
+    return true;
+}
+
+// Decodes every row, then reads on to IEND so that a damaged or missing tail also counts as a
+// damaged file. Holds a setjmp.
+static bool ReadPngRows(PngReader* r, png_bytep* rows) {
+    if (setjmp(png_jmpbuf(r->png))) return false;
+    png_read_image(r->png, rows);
+    png_read_end(r->png, nullptr);
+    return true;
+}
+
+// Only regular files: a directory, a device or a pipe gives no image (and opening a pipe
+// without O_NONBLOCK would wait for a writer).
+static FILE* OpenRegularFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) close(fd);
+    return file;
+}
+
+// The mask rule for files without alpha: pure black becomes transparent, all else opaque.
+static void ApplyBlackMask(Image& image) {
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        const bool black = (image.pixels[i] | image.pixels[i + 1] | image.pixels[i + 2]) == 0;
+        image.pixels[i + 3] = black ? 0 : 255;
+    }
+}
+
+std::optional<Image> LoadImage(std::string_view path, int flags) {
+    FILE* file = OpenRegularFile(NativePath(path));
+    if (file == nullptr) return std::nullopt;
+    png_byte signature[8];
+    if (std::fread(signature, 1, sizeof signature, file) != sizeof signature ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+        std::fclose(file);
+        return std::nullopt;
+    }
+
+    PngReader r = {};
+    r.file = file;
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (r.png != nullptr) r.info = png_create_info_struct(r.png);
+    std::optional<Image> result;
+    if (r.png != nullptr && r.info != nullptr) {
+        png_set_user_limits(r.png, maxImageSide, maxImageSide);
+        png_set_chunk_malloc_max(r.png, maxChunkBytes);
+        png_set_chunk_cache_max(r.png, maxCachedChunks);
+        // A bad checksum on any chunk, critical or not, makes the file damaged.
+        png_set_crc_action(r.png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+        if (ReadPngHeader(&r)) {
+            Image image = MakeImage(static_cast<int>(r.width), static_cast<int>(r.height));
+            std::vector<png_bytep> rows(r.height);
+            const std::size_t stride = static_cast<std::size_t>(r.width) * 4;
+            for (png_uint_32 y = 0; y < r.height; y++) rows[y] = image.pixels.data() + y * stride;
+            if (ReadPngRows(&r, rows.data())) {
+                if ((flags & imageMasked) != 0 && !r.hasAlpha) ApplyBlackMask(image);
+                image.filtered = (flags & imageFiltered) != 0;
+                result = std::move(image);
+            }
+        }
+    }
+    png_destroy_read_struct(&r.png, r.info != nullptr ? &r.info : nullptr, nullptr);
+    std::fclose(file);
+    return result;
+}
+
+//----------------------------------------------------------------------------------
+// Writing
+//----------------------------------------------------------------------------------
+
+// Encodes an RGBA8 picture into an open file: 8-bit RGBA, not interlaced, libpng's default
+// filters. Holds a setjmp, so it takes plain pointers and sizes.
+static bool EncodePng(FILE* file, const std::uint8_t* pixels, int width, int height, int level) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, level);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; y++) png_write_row(png, pixels + y * stride);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// The new file gets the permission bits of the file it replaces, or those a newly created file
+// would get; mkstemp alone would leave it readable by its owner only.
+static void SetOutputMode(int fd, const std::string& target) {
+    struct stat st;
+    mode_t mode;
+    if (stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+}
+
+// Written beside the target under a unique temporary name, flushed to disk, then renamed over
+// the target, so the target is either the old file or the complete new one.
+bool WritePng(const Image& picture, std::string_view path, int level) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
+        return false;
+    }
+    const std::string target = NativePath(path);
+    if (target.empty()) return false;
+    std::string temp = target + ".tmpXXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    SetOutputMode(fd, target);
+    FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        close(fd);
+        unlink(temp.c_str());
+        return false;
+    }
+    bool ok = EncodePng(file, picture.pixels.data(), picture.width, picture.height,
+                        std::clamp(level, 0, 9));
+    ok = std::fflush(file) == 0 && ok;
+    ok = fsync(fileno(file)) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok;
+}
+
+std::string NativePath(std::string_view path) {
+    std::string native(path);
+    std::replace(native.begin(), native.end(), '\\', '/');
+    return native;
+}

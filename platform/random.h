@@ -1,0 +1,9 @@
+// The one random generator of the run: seeded once, uniform over inclusive ranges. The same seed
+// gives the same sequence on every machine.
+#pragma once
+
+#include <cstdint>
+
+void SeedRandom(std::int32_t seed);
+// A uniform integer in [lo, hi], both included; lo when hi < lo.
+int RandomInt(int lo, int hi);

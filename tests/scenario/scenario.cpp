@@ -1,0 +1,39 @@
+// Scenario support: the fixture studio, running the program, reading what it wrote.
+#include "tests/scenario/scenario.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/program.h"
+#include "platform/image_file.h"
+#include "tests/fixtures/fixture_figures.h"
+
+void Scenario::SetUp() { studio = MakeFixtureStudio(); }
+
+void Scenario::TearDown() {
+    std::error_code ignored;
+    std::filesystem::current_path("/tmp", ignored);
+    std::filesystem::remove_all(studio, ignored);
+}
+
+int Scenario::Run(const InputScript& script) {
+    SetInputScript(script);
+    return RunProgram();
+}
+
+Image Scenario::ReadPicture(const std::string& name) const {
+    return LoadImage(studio + "/" + name, 0).value_or(Image{});
+}
+
+InputScript FromEditor() {
+    InputScript script;
+    script.AtFrame(0).Key(13);
+    return script;
+}
+
+std::pair<int, int> PngDepthAndColourType(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char header[26] = {};
+    file.read(header, sizeof header);
+    return {static_cast<unsigned char>(header[24]), static_cast<unsigned char>(header[25])};
+}

@@ -1,0 +1,159 @@
+// Start-up: the title screen, the seed it gives the run, leaving it, and damaged figure files.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "app/title_screen.h"
+#include "editor/status_message.h"
+#include "platform/canvas.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "pose/pose_table.h"
+#include "tests/fixtures/fixture_figures.h"
+#include "tests/scenario/scenario.h"
+
+namespace {
+
+// The draws that follow the neck length, for a run whose only draw so far was the neck length.
+std::vector<int> NextDraws() {
+    std::vector<int> draws;
+    for (int i = 0; i < 8; i++) draws.push_back(RandomInt(0, 1000000));
+    return draws;
+}
+
+// The same draws as a fresh generator with `seed` gives them.
+std::vector<int> DrawsAfterSeed(int seed) {
+    SeedRandom(seed);
+    RandomInt(7, 20);
+    return NextDraws();
+}
+
+TEST_F(Scenario, EnterOnTheFirstTitleFrameSeedsOne) {
+    InputScript script;
+    script.AtFrame(0).Key(keyEnter).AtFrame(1).Key(keyEscape);
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_EQ(titleCounter, 1);
+    const std::vector<int> runDraws = NextDraws();
+    EXPECT_EQ(runDraws, DrawsAfterSeed(1));
+    EXPECT_NE(runDraws, DrawsAfterSeed(0));
+}
+
+TEST_F(Scenario, ClickOnTheFirstTitleFrameSeedsZero) {
+    InputScript script;
+    script.AtFrame(0).Move(500, 300).Press(mouseLeft).AtFrame(1).Key(keyEscape);
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_EQ(titleCounter, 0);
+    const std::vector<int> runDraws = NextDraws();
+    EXPECT_EQ(runDraws, DrawsAfterSeed(0));
+}
+
+TEST_F(Scenario, TheSeedCountsTitleFramesAndOtherInputDoesNotLeave) {
+    InputScript script;
+    script.AtFrame(2).Key(keySpace).Move(300, 300).Key(keyDigit1);
+    script.AtFrame(7).Press(mouseRight).AtFrame(9).Key(keyEscape);
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_EQ(titleCounter, 7) << "frames 0 to 6 counted, left on frame 7 before counting";
+    const std::vector<int> runDraws = NextDraws();
+    EXPECT_EQ(runDraws, DrawsAfterSeed(7));
+}
+
+TEST_F(Scenario, TitleShowsItsTextsUntilLeft) {
+    Image title;
+    SetFlipObserver([&](int flips) {
+        if (flips == 3) title = ReadBack(0, 0, windowWidth, windowHeight);
+    });
+    InputScript script;
+    script.AtFrame(5).Key(keyEnter).AtFrame(7).Key(keyEscape);
+    EXPECT_EQ(Run(script), 0);
+    SetFlipObserver(nullptr);
+    ASSERT_EQ(title.width, windowWidth);
+    // White text only in the bands of the hint line (y 210), the banner (six lines from y 290)
+    // and the prompt (y 670); the banner starts after 38 cells.
+    const Rgb white = {255, 255, 255};
+    std::vector<int> whitePerRow(windowHeight);
+    for (int y = 0; y < windowHeight; y++) {
+        for (int x = 0; x < windowWidth; x++) whitePerRow[y] += PixelAt(title, x, y) == white;
+    }
+    auto bandPixels = [&](int top, int bottom) {
+        int sum = 0;
+        for (int y = top; y < bottom; y++) sum += whitePerRow[y];
+        return sum;
+    };
+    EXPECT_GT(bandPixels(210, 226), 300);
+    EXPECT_GT(bandPixels(290, 406), 2000);
+    EXPECT_GT(bandPixels(670, 686), 100);
+    EXPECT_EQ(bandPixels(0, 210) + bandPixels(226, 290) + bandPixels(406, 670) +
+                  bandPixels(686, windowHeight),
+              0);
+    // Leading spaces: 19 cells before the hint line, 38 before the banner.
+    const int firstWhiteX = ColourBounds(title, white).x;
+    EXPECT_GE(firstWhiteX, 20 + 19 * 8);
+    EXPECT_LT(firstWhiteX, 20 + 20 * 8);
+    for (int y = 290; y < 406; y++) {
+        for (int x = 0; x < 20 + 38 * 8; x++) ASSERT_NE(PixelAt(title, x, y), white) << x << "," << y;
+    }
+}
+
+TEST_F(Scenario, EscapeOnTheTitleEndsTheProgramOnceTheTitleIsLeft) {
+    InputScript script;
+    script.AtFrame(3).Key(keyEscape).AtFrame(10).Key(keyEnter);
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_EQ(FlipCount(), 10) << "the title ran on; no editor frame was flipped";
+    const Image screen = ReadBack(0, 0, windowWidth, windowHeight);
+    EXPECT_EQ(ColourBounds(screen, {0, 0, 0}).width, windowWidth) << "cleared, nothing drawn";
+    EXPECT_EQ(ColourBounds(screen, {255, 255, 255}).width, 0);
+    EXPECT_EQ(PoseTable[1][Column::headX], 402) << "the pose table was filled first";
+}
+
+TEST_F(Scenario, CloseRequestOnTheTitleEndsTheProgramAtTheFirstPass) {
+    InputScript script;
+    script.AtFrame(2).Close().AtFrame(4).Key(keyEnter);
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_EQ(FlipCount(), 4);
+}
+
+TEST_F(Scenario, TheClickThatLeavesTheTitleDoesNotReachTheEditor) {
+    // The button stays down over the neck of the dummy: the flush forgets it.
+    InputScript script;
+    script.AtFrame(0).Move(93, 283).Press(mouseLeft).AtFrame(10).Key(keyEscape);
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_EQ(PoseTable[1][Column::neckAngle], 32);
+}
+
+TEST_F(Scenario, NoWindowMeansExitCodeOne) {
+    SetWindowAvailable(false);
+    EXPECT_EQ(Run(FromEditor()), 1);
+}
+
+// A damaged start-up set: the program runs on, skips the empty slots and names the file.
+TEST_F(Scenario, MissingOrDamagedStartFilesAreNamedAndSkipped) {
+    std::remove("fig1/head.png");
+    { std::ofstream("fig1/body1.png") << "not a picture"; }
+    testing::internal::CaptureStderr();
+    InputScript script = FromEditor();
+    script.AtFrame(3).Key(keySpace).AtFrame(5).Key(keyEscape);
+    EXPECT_EQ(Run(script), 0);
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_NE(stderrText.find("fig1/body1.png"), std::string::npos) << stderrText;
+    EXPECT_NE(stderrText.find("fig1/head.png"), std::string::npos) << stderrText;
+    const Image snapshot = ReadPicture("artout.png");
+    ASSERT_EQ(snapshot.width, 400);
+    // The arm slots still draw; the head does not.
+    EXPECT_GT(ColourBounds(snapshot, FixtureColour(1, 0)).width, 0);
+    EXPECT_EQ(ColourBounds(snapshot, FixtureColour(1, 9)).width, 0);
+}
+
+TEST_F(Scenario, TheStatusLineNamesTheFirstFailedStartFile) {
+    std::remove("fig1/neck.png");
+    testing::internal::CaptureStderr();
+    InputScript script = FromEditor();
+    script.AtFrame(3).Call([] {
+        EXPECT_EQ(statusMessage, "fig1/neck.png is missing or damaged");
+    });
+    script.AtFrame(4).Key(keyEscape);
+    EXPECT_EQ(Run(script), 0);
+    testing::internal::GetCapturedStderr();
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+# Installs the Debian packages that are missing, for ./run and ./test.
+# With root rights it installs them with apt-get; otherwise it prints the exact command and stops.
+
+# The packages that building and running the program needs.
+runPackages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev)
+# What the tests need on top: GoogleTest, Google Benchmark, a virtual display and its tools.
+testPackages=(googletest libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-apps imagemagick)
+
+# EnsurePackages NAME...: installs those of the named packages that are not installed yet.
+EnsurePackages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "vorniska needs these packages first:" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing ${missing[*]} ..."
+    if ! apt-get install -y -q "${missing[@]}" >/tmp/vorniska-apt.log 2>&1; then
+        apt-get update -q >>/tmp/vorniska-apt.log 2>&1
+        if ! apt-get install -y -q "${missing[@]}" >>/tmp/vorniska-apt.log 2>&1; then
+            echo "apt-get could not install ${missing[*]}; see /tmp/vorniska-apt.log" >&2
+            exit 1
+        fi
+    fi
+}
+
+# BuildTargets TARGET...: configures the Release build in build/ once, then builds the targets.
+BuildTargets() {
+    if [ ! -f build/CMakeCache.txt ]; then
+        cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 1
+    fi
+    cmake --build build -j "$(nproc)" --target "$@" || exit 1
+}
