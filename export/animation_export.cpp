@@ -6,7 +6,6 @@
 #include "export/grab_and_save.h"
 #include "export/playback_pause.h"
 #include "platform/canvas.h"
-#include "platform/image_file.h"
 #include "platform/input.h"
 #include "platform/window.h"
 #include "pose/pose_table.h"
@@ -45,21 +44,16 @@ std::vector<std::string> ExportSpriteSheets() {
     }
     Flip();
     Flip();
-    const bool sheetWritten = GrabAndSave(sheetArea, ".\\bigspritesheet.png");
-    if (!sheetWritten) failed.push_back("bigspritesheet.png");
-
-    // The scaled copy is drawn from the file just written; when it was not written (an older
-    // file may still stand there) or does not come back, from the sheet still in the back
-    // buffer, so the small sheet is right either way.
-    std::optional<Image> sheet;
-    if (sheetWritten) sheet = LoadImage(".\\bigspritesheet.png", imageDefaultFlags);
-    if (!sheet || sheet->width != sheetArea.width || sheet->height != sheetArea.height) {
-        sheet = ReadBack(sheetArea.x, sheetArea.y, sheetArea.width, sheetArea.height);
-        sheet->filtered = true;
+    // The scaled copy is drawn from the sheet as it was read back for the file. Those are the
+    // very pixels the file holds, so loading the file back would only cost time (a fifth of the
+    // export), and they are right even when the file could not be written.
+    Image sheet;
+    if (!GrabAndSave(sheetArea, ".\\bigspritesheet.png", sheet)) {
+        failed.push_back("bigspritesheet.png");
     }
-    DrawImageStretched(*sheet, smallSheetArea.x, smallSheetArea.y, smallSheetArea.width,
+    sheet.filtered = true;
+    DrawImageStretched(sheet, smallSheetArea.x, smallSheetArea.y, smallSheetArea.width,
                        smallSheetArea.height);
-    sheet.reset();
     Flip();
     if (!GrabAndSave(smallSheetArea, ".\\spritesheet.png")) failed.push_back("spritesheet.png");
     return failed;

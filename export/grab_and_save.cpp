@@ -10,5 +10,11 @@ PixelRect SnapshotWindow() {
 }
 
 bool GrabAndSave(PixelRect area, std::string_view path) {
-    return WritePng(ReadBack(area.x, area.y, area.width, area.height), path, 5);
+    Image grabbed;
+    return GrabAndSave(area, path, grabbed);
+}
+
+bool GrabAndSave(PixelRect area, std::string_view path, Image& grabbed) {
+    grabbed = ReadBack(area.x, area.y, area.width, area.height);
+    return WritePng(grabbed, path, 5);
 }

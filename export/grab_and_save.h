@@ -13,3 +13,6 @@ PixelRect SnapshotWindow();
 // Reads back the rectangle and writes it to `path` at compression level 5. False when the file
 // could not be written, in which case an earlier file of that name is left as it was.
 bool GrabAndSave(PixelRect area, std::string_view path);
+// The same, handing the picture it read back to the caller, written or not, for a caller that
+// draws it again.
+bool GrabAndSave(PixelRect area, std::string_view path, Image& grabbed);

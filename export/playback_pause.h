@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// Starts at 1; every pause leaves it at 1 again. Volatile, so the count is really performed.
-extern volatile std::int32_t pauseCounter;
+// Starts at 1; every pause leaves it at 1 again.
+extern std::int32_t pauseCounter;
 
 void PlaybackPause();

@@ -11,6 +11,11 @@
 constexpr int windowWidth = 1022;
 constexpr int windowHeight = 720;
 
+// Pixel (x, y) covers [x, x+1) x [y, y+1). Positions and sizes passed as doubles round to the
+// nearest whole pixel, halves upwards (floor(v + 0.5)), for text, rectangles and line ends; image
+// positions are used as they are by the sampling rules. Tinting rounds too: a channel c under
+// colour k becomes (c * k + 127) / 255, so white leaves image pixels unchanged.
+
 // A rectangle of whole pixels; empty when width or height is 0.
 struct PixelRect {
     int x = 0;

@@ -29,7 +29,9 @@ static constexpr png_uint_32 maxCachedChunks = 1000;
 //----------------------------------------------------------------------------------
 
 // Jumps back to the setjmp of the phase that is running; libpng must not return from here.
-static void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+static void PngError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 
 // Quiet: the caller only learns whether the file was sound.
 static void PngWarning(png_structp, png_const_charp) {}
@@ -111,6 +113,8 @@ static void ApplyBlackMask(Image& image) {
     }
 }
 
+// Opens, checks the signature, then decodes in the two setjmp phases; any failure on the way
+// gives no image and releases everything.
 std::optional<Image> LoadImage(std::string_view path, int flags) {
     FILE* file = OpenRegularFile(NativePath(path));
     if (file == nullptr) return std::nullopt;
@@ -224,6 +228,7 @@ bool WritePng(const Image& picture, std::string_view path, int level) {
     return ok;
 }
 
+// Backslashes become slashes, so the program's Windows-style relative paths open anywhere.
 std::string NativePath(std::string_view path) {
     std::string native(path);
     std::replace(native.begin(), native.end(), '\\', '/');

@@ -31,7 +31,9 @@ static constexpr RandomState SeededState(std::int32_t seed) {
 // Before any seeding the generator behaves as if seeded with 0.
 static RandomState randomState = SeededState(0);
 
-void SeedRandom(std::int32_t seed) { randomState = SeededState(seed); }
+void SeedRandom(std::int32_t seed) {
+    randomState = SeededState(seed);
+}
 
 // Rejection sampling keeps every value of the range equally likely: draws below the threshold
 // would make the low values of r % span more common, so they are thrown away.

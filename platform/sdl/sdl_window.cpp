@@ -94,8 +94,14 @@ static void ForgetButtons() {
 
 void FlushKeys() { keyHits = {}; }
 
-// Takes every pending event of the window.
+// Takes every pending event of the window. Asking the display server costs a system call, and
+// the editor asks some forty times a frame, so within one millisecond the events already taken
+// stand: a wait for a release still sees it within a millisecond.
 static void PumpEvents() {
+    static Uint64 lastPumpMillis = ~Uint64{0};
+    const Uint64 now = SDL_GetTicks64();
+    if (now == lastPumpMillis) return;
+    lastPumpMillis = now;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {

@@ -55,9 +55,10 @@ TEST_F(PoseTest, NeckLengthFollowsTheSeedAndCoversItsRange) {
 
 TEST_F(PoseTest, SettleMovesEveryValueOneUnitTowardItsGoal) {
     PoseRow& pose = PoseTable[3];
+    pose[Column::headX] = pose[Column::targetX];
     const PoseRow before = pose;
     SettlePose(3);
-    EXPECT_EQ(pose, before) << "a standing row does not move";
+    EXPECT_EQ(pose, before) << "a row at all its goals does not move";
 
     pose[Column::headX] = 100;  // target 70
     pose[Column::headY] = 140;  // target 150

@@ -32,6 +32,7 @@ static std::size_t Offset(const Image& image, int x, int y) {
     return (static_cast<std::size_t>(y) * image.width + x) * 4;
 }
 
+// Whether (x, y) is a pixel of the image.
 static bool Inside(const Image& image, int x, int y) {
     return x >= 0 && y >= 0 && x < image.width && y < image.height;
 }
@@ -55,6 +56,7 @@ void PutPixel(Image& image, int x, int y, Colour colour) {
     image.pixels[i + 3] = 255;
 }
 
+// Makes a pixel inside the image fully transparent.
 static void ClearPixel(Image& image, int x, int y) {
     const std::size_t i = Offset(image, x, y);
     for (int k = 0; k < 4; k++) image.pixels[i + k] = 0;
@@ -118,7 +120,8 @@ static std::optional<Colour> PatternColour(const Band& band, const BandSpot& at)
 }
 
 // The lit side gets a highlight and the far side a shadow, each a rim just inside the outline.
-static Colour LitColour(Colour fill, double across, double half, Point side, const Lighting& light) {
+static Colour LitColour(Colour fill, double across, double half, Point side,
+                        const Lighting& light) {
     const double facing = side.x * lightDirection.x + side.y * lightDirection.y;
     const double rim = 1.0 + std::max(1.0, half * 0.25);
     if (half - std::fabs(across) >= rim || std::fabs(facing) < 0.3) return fill;
@@ -137,12 +140,17 @@ void DrawStrip(Image& layer, const StripPlacement& where, const PartLook& look,
     const double toLook = look.length / length;
 
     double widest = 0;
-    for (const Band& band : look.bands) widest = std::max({widest, band.widthTop, band.widthBottom});
+    for (const Band& band : look.bands)
+        widest = std::max({widest, band.widthTop, band.widthBottom});
     const double reach = 0.5 * where.width * widest + 1.0;
-    const int x0 = std::max(0, static_cast<int>(std::floor(std::min(where.start.x, where.end.x) - reach)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(std::min(where.start.y, where.end.y) - reach)));
-    const int x1 = std::min(layer.width, static_cast<int>(std::ceil(std::max(where.start.x, where.end.x) + reach)));
-    const int y1 = std::min(layer.height, static_cast<int>(std::ceil(std::max(where.start.y, where.end.y) + reach)));
+    const int x0 =
+        std::max(0, static_cast<int>(std::floor(std::min(where.start.x, where.end.x) - reach)));
+    const int y0 =
+        std::max(0, static_cast<int>(std::floor(std::min(where.start.y, where.end.y) - reach)));
+    const int x1 = std::min(
+        layer.width, static_cast<int>(std::ceil(std::max(where.start.x, where.end.x) + reach)));
+    const int y1 = std::min(
+        layer.height, static_cast<int>(std::ceil(std::max(where.start.y, where.end.y) + reach)));
 
     for (int y = y0; y < y1; y++) {
         for (int x = x0; x < x1; x++) {
@@ -159,14 +167,20 @@ void DrawStrip(Image& layer, const StripPlacement& where, const PartLook& look,
             const double bandStart = index == 0 ? 0.0 : look.bands[index - 1].end;
             const double bandLength = std::max(band.end - bandStart, 1e-6);
             const double f = std::clamp((lookAlong - bandStart) / bandLength, 0.0, 1.0);
-            double half = 0.5 * where.width * (band.widthTop + (band.widthBottom - band.widthTop) * f);
-            half = RoundedHalf(half, along, look.roundTop);
-            half = RoundedHalf(half, length - along, look.roundBottom);
+            double half =
+                0.5 * where.width * (band.widthTop + (band.widthBottom - band.widthTop) * f);
+            // The left edge (across > 0 when the part hangs down) keeps square hinge corners.
+            const bool leftSide = across > 0;
+            if (!(leftSide && where.hingeAtStart)) half = RoundedHalf(half, along, look.roundTop);
+            if (!(leftSide && where.hingeAtEnd)) {
+                half = RoundedHalf(half, length - along, look.roundBottom);
+            }
             if (std::fabs(across) > half + edgeSlack) continue;
 
             const double startActual = bandStart / toLook;
             const BandSpot spot = {static_cast<int>(std::floor(along - startActual)),
-                                   static_cast<int>(std::lround(bandLength / toLook)), across, half};
+                                   static_cast<int>(std::lround(bandLength / toLook)), across,
+                                   half};
             const std::optional<Colour> fill = PatternColour(band, spot);
             if (!fill) continue;
             PutPixel(layer, x, y, LitColour(*fill, across, half, side, light));
@@ -202,8 +216,9 @@ void OutlineEdges(Image& layer, const Lighting& light) {
     for (int y = 0; y < layer.height; y++) {
         for (int x = 0; x < layer.width; x++) {
             if (!edge[static_cast<std::size_t>(y) * layer.width + x]) continue;
-            const Colour rim =
-                light.fixedOutline ? light.outline : Scale(ColourAt(layer, x, y), light.outlineShade);
+            const Colour rim = light.fixedOutline
+                                   ? light.outline
+                                   : Scale(ColourAt(layer, x, y), light.outlineShade);
             PutPixel(layer, x, y, rim);
         }
     }

@@ -36,10 +36,10 @@ enum class Pattern {
 
 // One stretch of a part along its length, in pixels of the large figure's part image.
 struct Band {
-    double end = 0;           // where the band ends; it starts where the one before ended
-    Colour colour;            // the fill
-    double widthTop = 1.0;    // width at the band's start, as a share of the part's width
-    double widthBottom = 1.0; // width at the band's end
+    double end = 0;            // where the band ends; it starts where the one before ended
+    Colour colour;             // the fill
+    double widthTop = 1.0;     // width at the band's start, as a share of the part's width
+    double widthBottom = 1.0;  // width at the band's end
     Pattern pattern = Pattern::solid;
     Colour accent;
     int period = 3;
@@ -60,11 +60,15 @@ struct Point {
     double y = 0;
 };
 
-// Where a part is laid: along the axis from start to end, width pixels wide.
+// Where a part is laid: along the axis from start to end, width pixels wide. A hinge keeps the
+// corner at the part's left edge (seen with the part hanging down) square at that end, so a part
+// whose left edge lies on its joint always covers the joint, however far the joint bends.
 struct StripPlacement {
     Point start;
     Point end;
     double width = 8;
+    bool hingeAtStart = false;
+    bool hingeAtEnd = false;
 };
 
 // How edges and light look for one character.
@@ -76,11 +80,16 @@ struct Lighting {
     Colour outline;              // the rim colour when fixedOutline is set
 };
 
+// The colour t of the way from a to b.
 Colour Mix(Colour a, Colour b, double t);
+// Every channel times k, kept within 0..255.
 Colour Scale(Colour c, double k);
 
+// Whether (x, y) lies inside the image and is opaque.
 bool IsOpaque(const Image& image, int x, int y);
+// The colour of a pixel; black outside the image.
 Colour ColourAt(const Image& image, int x, int y);
+// Sets a pixel to an opaque colour; nothing outside the image.
 void PutPixel(Image& image, int x, int y, Colour colour);
 
 // Lays a part along a placement: bands, patterns and side lighting, into a layer of its own.

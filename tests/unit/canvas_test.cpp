@@ -1,0 +1,998 @@
+// Canvas operations: where images, text, rectangles and lines land, the mask and tint rules,
+// clipping at the window edges, stretching, read-back and the change tracking of the back
+// buffer.
+#include "platform/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <numbers>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/font8x16.h"
+
+namespace {
+
+using Rgba = std::array<std::uint8_t, 4>;
+constexpr Rgba black = {0, 0, 0, 255};
+
+// Reads one pixel of the back buffer.
+Rgba PixelAt(int x, int y) {
+    const unsigned char* p = CanvasPixels() + (static_cast<std::size_t>(y) * windowWidth + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+// All pixels that are not opaque black.
+std::vector<std::pair<int, int>> LitPixels() {
+    std::vector<std::pair<int, int>> lit;
+    for (int y = 0; y < windowHeight; y++) {
+        for (int x = 0; x < windowWidth; x++) {
+            if (PixelAt(x, y) != black) lit.emplace_back(x, y);
+        }
+    }
+    return lit;
+}
+
+// An image whose every pixel has its own colour, opaque: (10 + 20 px, 10 + 20 py, 7).
+Image DistinctImage(int width, int height) {
+    Image image = MakeImage(width, height);
+    for (int py = 0; py < height; py++) {
+        for (int px = 0; px < width; px++) {
+            std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(py) * width + px) * 4];
+            p[0] = static_cast<std::uint8_t>(10 + 20 * px);
+            p[1] = static_cast<std::uint8_t>(10 + 20 * py);
+            p[2] = 7;
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+Rgba SourcePixel(const Image& image, int px, int py) {
+    const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(py) * image.width + px) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+Image SolidImage(int width, int height, Rgba colour) {
+    Image image = MakeImage(width, height);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        for (int c = 0; c < 4; c++) image.pixels[i + c] = colour[c];
+    }
+    return image;
+}
+
+// Every test starts from a black canvas, white colour, no rotation and nothing left to present.
+class CanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetColour(255, 255, 255);
+        SetRotation(0);
+        ClearCanvas();
+        TakeChangedRect();
+    }
+    void TearDown() override {
+        SetColour(255, 255, 255);
+        SetRotation(0);
+        ClearCanvas();
+        TakeChangedRect();
+    }
+};
+
+//----------------------------------------------------------------------------------
+// Images
+//----------------------------------------------------------------------------------
+
+class UnrotatedImage : public CanvasTest, public ::testing::WithParamInterface<double> {};
+
+// Rotation 0 and every whole turn put source (px, py) exactly at (x0 + px, y0 + py), nothing else.
+TEST_P(UnrotatedImage, LandsPixelForPixelAtItsCorner) {
+    const Image image = DistinctImage(3, 2);
+    SetRotation(GetParam());
+    DrawImage(image, 10, 20);
+    for (int py = 0; py < 2; py++) {
+        for (int px = 0; px < 3; px++) {
+            EXPECT_EQ(PixelAt(10 + px, 20 + py), SourcePixel(image, px, py)) << px << "," << py;
+        }
+    }
+    EXPECT_EQ(LitPixels().size(), 6u);
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeTurns, UnrotatedImage, ::testing::Values(0.0, 360.0, -360.0, 720.0));
+
+struct RightAngleCase {
+    const char* name;
+    double degrees;
+    // Destination of source pixel (px, py) for an image drawn at (x0, y0).
+    std::pair<int, int> (*land)(int px, int py, int x0, int y0);
+};
+
+// Printed as its name, which keeps test lists readable.
+void PrintTo(const RightAngleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RightAngleImage : public CanvasTest, public ::testing::WithParamInterface<RightAngleCase> {};
+
+// A quarter turn clockwise about the top-left corner sends the image's x axis down the screen
+// and its y axis to the left, so source (px, py) covers destination (x0 - 1 - py, y0 + px).
+TEST_P(RightAngleImage, MapsEverySourcePixelAsTheRotationRuleSays) {
+    const Image image = DistinctImage(3, 2);
+    const int x0 = 100, y0 = 200;
+    SetRotation(GetParam().degrees);
+    DrawImage(image, x0, y0);
+    for (int py = 0; py < 2; py++) {
+        for (int px = 0; px < 3; px++) {
+            const auto [dx, dy] = GetParam().land(px, py, x0, y0);
+            EXPECT_EQ(PixelAt(dx, dy), SourcePixel(image, px, py)) << px << "," << py;
+        }
+    }
+    EXPECT_EQ(LitPixels().size(), 6u);
+}
+
+std::pair<int, int> Land90(int px, int py, int x0, int y0) {
+    return {x0 - 1 - py, y0 + px};
+}
+std::pair<int, int> Land180(int px, int py, int x0, int y0) {
+    return {x0 - 1 - px, y0 - 1 - py};
+}
+std::pair<int, int> Land270(int px, int py, int x0, int y0) {
+    return {x0 + py, y0 - 1 - px};
+}
+
+INSTANTIATE_TEST_SUITE_P(QuarterTurns, RightAngleImage,
+                         ::testing::Values(RightAngleCase{"r90", 90, Land90},
+                                           RightAngleCase{"r180", 180, Land180},
+                                           RightAngleCase{"r270", 270, Land270},
+                                           RightAngleCase{"r450", 450, Land90},
+                                           RightAngleCase{"minus90", -90, Land270},
+                                           RightAngleCase{"minus180", -180, Land180}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TurnCase {
+    const char* name;
+    double degrees;
+    double x0;
+    double y0;
+};
+
+// Printed as its name, which keeps test lists readable.
+void PrintTo(const TurnCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TurnedImage : public CanvasTest, public ::testing::WithParamInterface<TurnCase> {};
+
+// Any angle and any position, whole or not: every destination pixel centre near the image is
+// mapped back with the rotation rule and must show exactly the source pixel it falls on, or
+// stay black.
+TEST_P(TurnedImage, MatchesTheRotationRuleOnEveryPixel) {
+    const Image image = DistinctImage(11, 6);
+    const double x0 = GetParam().x0, y0 = GetParam().y0, degrees = GetParam().degrees;
+    SetRotation(degrees);
+    DrawImage(image, x0, y0);
+    const double radians = degrees * std::numbers::pi / 180.0;
+    const double c = std::cos(radians), s = std::sin(radians);
+    int drawn = 0;
+    for (int y = 280; y < 320; y++) {
+        for (int x = 280; x < 320; x++) {
+            const double dx = x + 0.5 - x0, dy = y + 0.5 - y0;
+            const double u = dx * c + dy * s, v = -dx * s + dy * c;
+            Rgba expected = black;
+            if (u >= 0 && u < image.width && v >= 0 && v < image.height) {
+                expected = SourcePixel(image, static_cast<int>(std::floor(u)),
+                                       static_cast<int>(std::floor(v)));
+                drawn++;
+            }
+            ASSERT_EQ(PixelAt(x, y), expected) << "at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(drawn, 40);
+    EXPECT_EQ(LitPixels().size(), static_cast<std::size_t>(drawn));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Angles, TurnedImage,
+    ::testing::Values(TurnCase{"deg30", 30, 300, 300}, TurnCase{"deg123", 123, 300, 300},
+                      TurnCase{"deg354", 354, 300, 300}, TurnCase{"deg6", 6, 300, 300},
+                      TurnCase{"deg84", 84, 300, 300}, TurnCase{"deg200", 200, 300, 300},
+                      TurnCase{"deg30HalfPixel", 30, 300.5, 300.25},
+                      TurnCase{"deg251Fraction", 251, 299.9, 300.3},
+                      TurnCase{"deg0HalfPixel", 0, 300.5, 299.5},
+                      TurnCase{"deg0Fraction", 0, 300.3, 300.7},
+                      TurnCase{"deg0Point1", 0.1, 300, 300}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Turning by -6 degrees is the same as turning by 354: the rotation is reduced modulo 360.
+TEST_F(CanvasTest, NegativeRotationEqualsItsPositiveRemainder) {
+    const Image image = DistinctImage(7, 5);
+    SetRotation(354);
+    DrawImage(image, 300, 300);
+    const Image positive = ReadBack(280, 280, 40, 40);
+    ClearCanvas();
+    SetRotation(-6);
+    DrawImage(image, 300, 300);
+    EXPECT_EQ(ReadBack(280, 280, 40, 40).pixels, positive.pixels);
+}
+
+struct MaskCase {
+    std::uint8_t alpha;
+    bool drawn;
+};
+
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    *os << "alpha " << int(c.alpha);
+}
+
+class MaskRule : public CanvasTest, public ::testing::WithParamInterface<MaskCase> {};
+
+// Alpha below 128 leaves the pixel underneath; 128 and above is written fully opaque.
+TEST_P(MaskRule, SkipsBelowAlpha128AndWritesOpaqueAbove) {
+    SetColour(0, 0, 200);
+    DrawFilledRect(0, 0, 10, 10);
+    SetColour(255, 255, 255);
+    DrawImage(SolidImage(1, 1, {90, 150, 30, GetParam().alpha}), 5, 5);
+    const Rgba expected = GetParam().drawn ? Rgba{90, 150, 30, 255} : Rgba{0, 0, 200, 255};
+    EXPECT_EQ(PixelAt(5, 5), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alphas, MaskRule,
+                         ::testing::Values(MaskCase{0, false}, MaskCase{1, false},
+                                           MaskCase{127, false}, MaskCase{128, true},
+                                           MaskCase{200, true}, MaskCase{255, true}),
+                         [](const auto& info) {
+                             return "alpha" + std::to_string(info.param.alpha);
+                         });
+
+struct TintCase {
+    const char* name;
+    std::array<int, 3> colour;
+    Rgba source;
+    Rgba expected;
+};
+
+// Printed as its name, which keeps test lists readable.
+void PrintTo(const TintCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ImageTint : public CanvasTest, public ::testing::WithParamInterface<TintCase> {};
+
+// Image channels are multiplied by the colour / 255 and rounded to nearest: (c * k + 127) / 255.
+TEST_P(ImageTint, MultipliesEachChannelByTheColour) {
+    const TintCase& t = GetParam();
+    SetColour(t.colour[0], t.colour[1], t.colour[2]);
+    DrawImage(SolidImage(2, 2, t.source), 40, 40);
+    EXPECT_EQ(PixelAt(40, 40), t.expected);
+    EXPECT_EQ(PixelAt(41, 41), t.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, ImageTint,
+    ::testing::Values(TintCase{"white",
+                               {255, 255, 255},
+                               {200, 100, 50, 255},
+                               {200, 100, 50, 255}},  // white: unchanged
+                      TintCase{"mixed", {255, 0, 128}, {200, 100, 255, 255}, {200, 0, 128, 255}},
+                      TintCase{"halfRoundsToNearest",
+                               {128, 128, 128},
+                               {3, 100, 255, 255},
+                               {2, 50, 128, 255}},  // 1.506 rounds to 2
+                      TintCase{"nearlyBlack", {1, 1, 1}, {255, 128, 127, 255}, {1, 1, 0, 255}},
+                      TintCase{"pinned",
+                               {300, -5, 255},
+                               {10, 20, 30, 255},
+                               {10, 0, 30, 255}},  // colour pinned to 0..255
+                      TintCase{"black", {0, 0, 0}, {255, 255, 255, 128}, {0, 0, 0, 255}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Text, rectangles and lines use the colour itself, opaque.
+TEST_F(CanvasTest, ShapesUseTheCurrentColour) {
+    SetColour(10, 20, 30);
+    DrawFilledRect(0, 0, 1, 1);
+    DrawLine(5, 0, 5, 0);
+    DrawText("A", 20, 0);
+    EXPECT_EQ(PixelAt(0, 0), (Rgba{10, 20, 30, 255}));
+    EXPECT_EQ(PixelAt(5, 0), (Rgba{10, 20, 30, 255}));
+    const std::vector<std::pair<int, int>> lit = LitPixels();
+    for (const auto& [x, y] : lit) EXPECT_EQ(PixelAt(x, y), (Rgba{10, 20, 30, 255}));
+    EXPECT_GT(lit.size(), 2u);
+}
+
+struct EdgeCase {
+    const char* name;
+    int x0;
+    int y0;
+};
+
+// Printed as its name, which keeps test lists readable.
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ImageAtEdge : public CanvasTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+// A partly off-window image shows exactly its visible part; nothing wraps to the other side.
+TEST_P(ImageAtEdge, ShowsOnlyItsVisiblePart) {
+    const Image image = DistinctImage(4, 3);
+    const int x0 = GetParam().x0, y0 = GetParam().y0;
+    DrawImage(image, x0, y0);
+    std::size_t visible = 0;
+    for (int py = 0; py < 3; py++) {
+        for (int px = 0; px < 4; px++) {
+            const int x = x0 + px, y = y0 + py;
+            if (x < 0 || y < 0 || x >= windowWidth || y >= windowHeight) continue;
+            EXPECT_EQ(PixelAt(x, y), SourcePixel(image, px, py));
+            visible++;
+        }
+    }
+    EXPECT_GT(visible, 0u);
+    EXPECT_EQ(LitPixels().size(), visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, ImageAtEdge,
+                         ::testing::Values(EdgeCase{"left", -2, 50}, EdgeCase{"right", 1020, 50},
+                                           EdgeCase{"top", 50, -1}, EdgeCase{"bottom", 50, 718},
+                                           EdgeCase{"topLeft", -3, -2},
+                                           EdgeCase{"bottomRight", 1019, 718}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Off-window, empty and malformed images draw nothing and do not crash.
+TEST_F(CanvasTest, ImagesThatCannotShowDrawNothing) {
+    const Image image = DistinctImage(4, 3);
+    DrawImage(image, -4, 10);
+    DrawImage(image, windowWidth, 10);
+    DrawImage(image, 10, -3);
+    DrawImage(image, 10, windowHeight);
+    DrawImage(image, 1e300, 1e300);
+    DrawImage(image, std::nan(""), 10);
+    DrawImage(MakeImage(0, 0), 10, 10);
+    Image broken = DistinctImage(4, 3);
+    broken.pixels.resize(8);  // shorter than 4 x 3 pixels
+    DrawImage(broken, 10, 10);
+    DrawImageStretched(broken, 10, 10, 50, 50);
+    SetRotation(45);
+    DrawImage(image, -50, -50);
+    DrawImage(image, 1e300, 5);
+    EXPECT_TRUE(LitPixels().empty());
+}
+
+// A whole-window image at (0, 0) fills the canvas exactly, rotated or not by 360.
+TEST_F(CanvasTest, WindowSizedImageCoversTheCanvas) {
+    const Image image = SolidImage(windowWidth, windowHeight, {9, 8, 7, 255});
+    DrawImage(image, 0, 0);
+    EXPECT_EQ(PixelAt(0, 0), (Rgba{9, 8, 7, 255}));
+    EXPECT_EQ(PixelAt(windowWidth - 1, windowHeight - 1), (Rgba{9, 8, 7, 255}));
+    EXPECT_EQ(LitPixels().size(), static_cast<std::size_t>(windowWidth) * windowHeight);
+}
+
+//----------------------------------------------------------------------------------
+// Text
+//----------------------------------------------------------------------------------
+
+// Checks that the 8 x 16 cell at (left, top) shows the glyph of c in the colour over black.
+void ExpectGlyphAt(int c, int left, int top, Rgba colour) {
+    const std::uint8_t* glyph = FontGlyph(c);
+    ASSERT_NE(glyph, nullptr);
+    for (int row = 0; row < fontCellHeight; row++) {
+        for (int col = 0; col < fontCellWidth; col++) {
+            const int x = left + col, y = top + row;
+            if (x < 0 || y < 0 || x >= windowWidth || y >= windowHeight) continue;
+            const bool on = (glyph[row] & (0x80 >> col)) != 0;
+            ASSERT_EQ(PixelAt(x, y), on ? colour : black)
+                << "char " << c << " row " << row << " col " << col;
+        }
+    }
+}
+
+// Number of set pixels of a glyph inside the window when drawn at (left, top).
+std::size_t VisibleGlyphPixels(int c, int left, int top) {
+    const std::uint8_t* glyph = FontGlyph(c);
+    std::size_t n = 0;
+    for (int row = 0; row < fontCellHeight; row++) {
+        for (int col = 0; col < fontCellWidth; col++) {
+            const int x = left + col, y = top + row;
+            if (x < 0 || y < 0 || x >= windowWidth || y >= windowHeight) continue;
+            if (glyph[row] & (0x80 >> col)) n++;
+        }
+    }
+    return n;
+}
+
+// The compiled-in font: printable characters have ink, space and DEL are blank, nothing outside
+// 32..127 has a glyph.
+TEST(Font, HasGlyphsForPrintableCharactersOnly) {
+    for (int c = 33; c <= 126; c++) {
+        const std::uint8_t* glyph = FontGlyph(c);
+        ASSERT_NE(glyph, nullptr) << c;
+        int ink = 0;
+        for (int row = 0; row < fontCellHeight; row++) ink |= glyph[row];
+        EXPECT_NE(ink, 0) << "character " << c << " is blank";
+    }
+    for (int c : {32, 127}) {
+        ASSERT_NE(FontGlyph(c), nullptr);
+        for (int row = 0; row < fontCellHeight; row++) EXPECT_EQ(FontGlyph(c)[row], 0) << c;
+    }
+    for (int c : {-1, 0, 10, 31, 128, 200, 255}) EXPECT_EQ(FontGlyph(c), nullptr) << c;
+    // 'A' and 'B' differ, so the placement tests below can tell them apart.
+    EXPECT_NE(std::vector<std::uint8_t>(FontGlyph('A'), FontGlyph('A') + 16),
+              std::vector<std::uint8_t>(FontGlyph('B'), FontGlyph('B') + 16));
+}
+
+struct TextCase {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<int, int>> cells;  // character and the x offset of its cell
+};
+
+// Printed as its name, which keeps test lists readable.
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TextLayout : public CanvasTest, public ::testing::WithParamInterface<TextCase> {};
+
+// Each glyph cell starts 8 pixels after the previous drawn one; characters outside 32..127
+// draw nothing and take no space.
+TEST_P(TextLayout, PlacesEachGlyphInItsCell) {
+    const int x = 100, y = 50;
+    DrawText(GetParam().text, x, y);
+    std::size_t ink = 0;
+    for (const auto& [c, offset] : GetParam().cells) {
+        ExpectGlyphAt(c, x + offset, y, {255, 255, 255, 255});
+        ink += VisibleGlyphPixels(c, x + offset, y);
+    }
+    EXPECT_EQ(LitPixels().size(), ink);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextLayout,
+    ::testing::Values(TextCase{"single", "A", {{'A', 0}}},
+                      TextCase{"pair", "AB", {{'A', 0}, {'B', 8}}},
+                      TextCase{"controlSkipped", "A\001B", {{'A', 0}, {'B', 8}}},
+                      TextCase{"newlineSkipped", "A\nB", {{'A', 0}, {'B', 8}}},
+                      TextCase{"highBytesSkipped", "\303\251AB\377", {{'A', 0}, {'B', 8}}},
+                      TextCase{"spaceAdvances", " A", {{'A', 8}}},
+                      TextCase{"delAdvances", "\177A", {{'A', 8}}},
+                      TextCase{"long",
+                               "Ready To Begin",
+                               {{'R', 0},
+                                {'e', 8},
+                                {'a', 16},
+                                {'d', 24},
+                                {'y', 32},
+                                {'T', 48},
+                                {'o', 56},
+                                {'B', 72},
+                                {'e', 80},
+                                {'g', 88},
+                                {'i', 96},
+                                {'n', 104}}},
+                      TextCase{"onlyControls", "\001\002\t", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Glyph pixels only: what lies under the rest of the cell stays.
+TEST_F(CanvasTest, TextHasNoBackground) {
+    SetColour(0, 0, 200);
+    DrawFilledRect(0, 0, 40, 40);
+    SetColour(255, 255, 0);
+    DrawText("A", 10, 10);
+    const std::uint8_t* glyph = FontGlyph('A');
+    for (int row = 0; row < fontCellHeight; row++) {
+        for (int col = 0; col < fontCellWidth; col++) {
+            const bool on = (glyph[row] & (0x80 >> col)) != 0;
+            const Rgba expected = on ? Rgba{255, 255, 0, 255} : Rgba{0, 0, 200, 255};
+            EXPECT_EQ(PixelAt(10 + col, 10 + row), expected);
+        }
+    }
+}
+
+// Positions round to the nearest pixel, halves upwards.
+TEST_F(CanvasTest, TextPositionsRoundToNearest) {
+    DrawText("A", 10.4, 20.6);
+    ExpectGlyphAt('A', 10, 21, {255, 255, 255, 255});
+    ClearCanvas();
+    DrawText("A", 10.5, 19.5);
+    ExpectGlyphAt('A', 11, 20, {255, 255, 255, 255});
+}
+
+class TextAtEdge : public CanvasTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+// Text hanging over an edge shows the glyph parts inside the window only.
+TEST_P(TextAtEdge, IsClippedToTheWindow) {
+    const int x0 = GetParam().x0, y0 = GetParam().y0;
+    DrawText("WWW", x0, y0);
+    std::size_t ink = 0;
+    for (int i = 0; i < 3; i++) {
+        ExpectGlyphAt('W', x0 + 8 * i, y0, {255, 255, 255, 255});
+        ink += VisibleGlyphPixels('W', x0 + 8 * i, y0);
+    }
+    EXPECT_GT(ink, 0u);
+    EXPECT_EQ(LitPixels().size(), ink);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, TextAtEdge,
+                         ::testing::Values(EdgeCase{"left", -12, 100}, EdgeCase{"right", 1008, 100},
+                                           EdgeCase{"top", 100, -9}, EdgeCase{"bottom", 100, 710},
+                                           EdgeCase{"farLeft", -20, 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+//----------------------------------------------------------------------------------
+// Rectangles and lines
+//----------------------------------------------------------------------------------
+
+struct RectCase {
+    const char* name;
+    double x, y, width, height;
+    int left, top, right, bottom;  // expected lit pixels [left, right) x [top, bottom)
+};
+
+// Printed as its name, which keeps test lists readable.
+void PrintTo(const RectCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FilledRect : public CanvasTest, public ::testing::WithParamInterface<RectCase> {};
+
+// Exactly width x height pixels from the top-left pixel, clipped to the window.
+TEST_P(FilledRect, FillsExactlyItsPixels) {
+    const RectCase& r = GetParam();
+    DrawFilledRect(r.x, r.y, r.width, r.height);
+    const std::vector<std::pair<int, int>> lit = LitPixels();
+    const std::size_t area = r.right > r.left && r.bottom > r.top
+                                 ? static_cast<std::size_t>(r.right - r.left) * (r.bottom - r.top)
+                                 : 0;
+    EXPECT_EQ(lit.size(), area);
+    for (const auto& [x, y] : lit) {
+        EXPECT_TRUE(x >= r.left && x < r.right && y >= r.top && y < r.bottom) << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rects, FilledRect,
+    ::testing::Values(RectCase{"plain", 10, 20, 3, 2, 10, 20, 13, 22},
+                      RectCase{"onePixel", 7, 7, 1, 1, 7, 7, 8, 8},
+                      RectCase{"rounded", 9.6, 20.4, 2.5, 1.5, 10, 20, 13, 22},
+                      RectCase{"zeroWidth", 10, 10, 0, 5, 0, 0, 0, 0},
+                      RectCase{"negativeHeight", 10, 10, 5, -3, 0, 0, 0, 0},
+                      RectCase{"left", -5, 100, 10, 2, 0, 100, 5, 102},
+                      RectCase{"top", 100, -5, 2, 10, 100, 0, 102, 5},
+                      RectCase{"right", 1020, 100, 10, 2, 1020, 100, 1022, 102},
+                      RectCase{"bottom", 100, 715, 2, 10, 100, 715, 102, 720},
+                      RectCase{"wholeWindow", -10, -10, 2000, 2000, 0, 0, 1022, 720},
+                      RectCase{"offWindow", 1022, 0, 10, 10, 0, 0, 0, 0},
+                      RectCase{"hugeNumbers", -1e12, -1e12, 2e12, 1e12 + 3, 0, 0, 1022, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LineCase {
+    const char* name;
+    double x1, y1, x2, y2;
+    std::set<std::pair<int, int>> pixels;
+};
+
+// Printed as its name, which keeps test lists readable.
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Line : public CanvasTest, public ::testing::WithParamInterface<LineCase> {};
+
+// The integer line between the rounded end points, both ends drawn, clipped per pixel.
+TEST_P(Line, DrawsExactlyItsPixels) {
+    const LineCase& l = GetParam();
+    DrawLine(l.x1, l.y1, l.x2, l.y2);
+    const std::vector<std::pair<int, int>> lit = LitPixels();
+    const std::set<std::pair<int, int>> drawn(lit.begin(), lit.end());
+    EXPECT_EQ(drawn, l.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Line,
+    ::testing::Values(
+        LineCase{"point", 10, 10, 10, 10, {{10, 10}}},
+        LineCase{"horizontal", 10, 10, 14, 10, {{10, 10}, {11, 10}, {12, 10}, {13, 10}, {14, 10}}},
+        LineCase{"vertical", 3, 8, 3, 5, {{3, 5}, {3, 6}, {3, 7}, {3, 8}}},
+        LineCase{"shallow",
+                 100,
+                 100,
+                 105,
+                 102,
+                 {{100, 100}, {101, 100}, {102, 101}, {103, 101}, {104, 102}, {105, 102}}},
+        LineCase{
+            "steep", 50, 50, 52, 55, {{50, 50}, {50, 51}, {51, 52}, {51, 53}, {52, 54}, {52, 55}}},
+        LineCase{"diagonalBackwards", 20, 20, 17, 23, {{20, 20}, {19, 21}, {18, 22}, {17, 23}}},
+        LineCase{"roundedEnds", 10.4, 10.6, 12.5, 10.6, {{10, 11}, {11, 11}, {12, 11}, {13, 11}}},
+        LineCase{"clippedLeftTop", -3, -3, 2, 2, {{0, 0}, {1, 1}, {2, 2}}},
+        LineCase{
+            "clippedRightBottom", 1019, 717, 1024, 722, {{1019, 717}, {1020, 718}, {1021, 719}}},
+        LineCase{"offWindow", -5, 10, -1, 20, {}}, LineCase{"belowWindow", 0, 800, 100, 800, {}},
+        LineCase{"notANumber", std::nan(""), 0, 10, 10, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A line across the whole window and far beyond lights every pixel of its row, and only those.
+TEST_F(CanvasTest, LongLineIsClippedToTheWindow) {
+    DrawLine(-1e9, 5, 1e9, 5);
+    const std::vector<std::pair<int, int>> lit = LitPixels();
+    EXPECT_EQ(lit.size(), static_cast<std::size_t>(windowWidth));
+    for (const auto& [x, y] : lit) EXPECT_EQ(y, 5);
+}
+
+// Each step of a line moves one pixel along its long axis, so the drawn pixels form one
+// 8-connected chain from end to end, the same forwards and backwards in length.
+TEST_F(CanvasTest, LinesAreUnbrokenChains) {
+    const std::vector<std::array<int, 4>> ends = {
+        {0, 0, 37, 11}, {400, 300, 390, 250}, {10, 700, 600, 20}, {5, 5, 5, 600}};
+    for (const auto& e : ends) {
+        for (int reversed = 0; reversed < 2; reversed++) {
+            ClearCanvas();
+            if (reversed) {
+                DrawLine(e[2], e[3], e[0], e[1]);
+            } else {
+                DrawLine(e[0], e[1], e[2], e[3]);
+            }
+            const int major = std::max(std::abs(e[2] - e[0]), std::abs(e[3] - e[1]));
+            const std::vector<std::pair<int, int>> lit = LitPixels();
+            EXPECT_EQ(lit.size(), static_cast<std::size_t>(major + 1));
+            EXPECT_NE(PixelAt(e[0], e[1]), black);
+            EXPECT_NE(PixelAt(e[2], e[3]), black);
+            const bool xMajor = std::abs(e[2] - e[0]) >= std::abs(e[3] - e[1]);
+            std::set<int> along;
+            for (const auto& [x, y] : lit) along.insert(xMajor ? x : y);
+            EXPECT_EQ(along.size(), lit.size()) << "two pixels in one step";
+        }
+    }
+}
+
+//----------------------------------------------------------------------------------
+// Stretched images
+//----------------------------------------------------------------------------------
+
+struct StretchCase {
+    const char* name;
+    Image image;
+    double x, y, width, height;
+    std::vector<std::pair<std::pair<int, int>, Rgba>> expected;  // pixel and its colour
+    std::size_t lit;                                             // pixels drawn in all
+};
+
+// Printed as its name, which keeps test lists readable.
+void PrintTo(const StretchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+Image TwoByOne(bool filtered) {
+    Image image = MakeImage(2, 1);
+    image.pixels = {10, 20, 30, 255, 210, 220, 230, 255};
+    image.filtered = filtered;
+    return image;
+}
+
+// Corners: top-left black, top-right red, bottom-left green, bottom-right grey 200.
+Image TwoByTwo(bool filtered) {
+    Image image = MakeImage(2, 2);
+    image.pixels = {0, 0, 0, 255, 200, 0, 0, 255, 0, 200, 0, 255, 200, 200, 200, 255};
+    image.filtered = filtered;
+    return image;
+}
+
+Image FadingTwoByOne() {
+    Image image = MakeImage(2, 1);
+    image.pixels = {100, 100, 100, 255, 100, 100, 100, 0};
+    image.filtered = true;
+    return image;
+}
+
+class Stretch : public CanvasTest, public ::testing::WithParamInterface<StretchCase> {};
+
+// Destination centres map into the source: nearest takes floor((X - x) srcW / w), bilinear mixes
+// around (X - x) srcW / w - 0.5, clamped at the edges; the mask applies to the mixed pixel.
+TEST_P(Stretch, SamplesTheSourceAtDestinationCentres) {
+    const StretchCase& s = GetParam();
+    DrawImageStretched(s.image, s.x, s.y, s.width, s.height);
+    for (const auto& [at, colour] : s.expected) {
+        EXPECT_EQ(PixelAt(at.first, at.second), colour) << at.first << "," << at.second;
+    }
+    EXPECT_EQ(LitPixels().size(), s.lit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Stretch,
+    ::testing::Values(
+        StretchCase{"nearest2x1",
+                    TwoByOne(false),
+                    20,
+                    10,
+                    4,
+                    1,
+                    {{{20, 10}, {10, 20, 30, 255}},
+                     {{21, 10}, {10, 20, 30, 255}},
+                     {{22, 10}, {210, 220, 230, 255}},
+                     {{23, 10}, {210, 220, 230, 255}},
+                     {{24, 10}, black},
+                     {{20, 11}, black}},
+                    4},
+        StretchCase{"bilinear2x1",
+                    TwoByOne(true),
+                    20,
+                    10,
+                    4,
+                    1,
+                    {{{20, 10}, {10, 20, 30, 255}},
+                     {{21, 10}, {60, 70, 80, 255}},
+                     {{22, 10}, {160, 170, 180, 255}},
+                     {{23, 10}, {210, 220, 230, 255}}},
+                    4},
+        StretchCase{"nearest2x2",
+                    TwoByTwo(false),
+                    0,
+                    0,
+                    4,
+                    4,
+                    {{{2, 0}, {200, 0, 0, 255}},
+                     {{3, 1}, {200, 0, 0, 255}},
+                     {{0, 2}, {0, 200, 0, 255}},
+                     {{1, 3}, {0, 200, 0, 255}},
+                     {{2, 2}, {200, 200, 200, 255}},
+                     {{3, 3}, {200, 200, 200, 255}}},
+                    12},  // the top-left quarter is black
+        StretchCase{"bilinear2x2",
+                    TwoByTwo(true),
+                    0,
+                    0,
+                    4,
+                    4,
+                    {{{1, 1}, {50, 50, 13, 255}},  // blue 12.5 rounds up
+                     {{2, 1}, {150, 50, 38, 255}},
+                     {{1, 2}, {50, 150, 38, 255}},
+                     {{2, 2}, {150, 150, 113, 255}},
+                     {{3, 0}, {200, 0, 0, 255}},
+                     {{0, 3}, {0, 200, 0, 255}},
+                     {{3, 3}, {200, 200, 200, 255}}},
+                    15},  // (0, 0) is the black corner itself
+        StretchCase{"maskAfterMixing",
+                    FadingTwoByOne(),
+                    0,
+                    0,
+                    4,
+                    1,
+                    {{{0, 0}, {100, 100, 100, 255}},
+                     {{1, 0}, {100, 100, 100, 255}},  // alpha 191: drawn
+                     {{2, 0}, black},                 // alpha 64: skipped
+                     {{3, 0}, black}},
+                    2},
+        StretchCase{"shrinkNearest",
+                    TwoByOne(false),
+                    5,
+                    5,
+                    1,
+                    1,
+                    {{{5, 5}, {210, 220, 230, 255}}},  // centre 0.5 maps to source x 1
+                    1},
+        StretchCase{"clippedLeft",
+                    TwoByOne(false),
+                    -2,
+                    0,
+                    4,
+                    1,
+                    {{{0, 0}, {210, 220, 230, 255}}, {{1, 0}, {210, 220, 230, 255}}},
+                    2},
+        StretchCase{"clippedRight",
+                    TwoByOne(false),
+                    1020,
+                    100,
+                    4,
+                    1,
+                    {{{1020, 100}, {10, 20, 30, 255}}, {{1021, 100}, {10, 20, 30, 255}}},
+                    2},
+        StretchCase{
+            "clippedBottom",
+            TwoByTwo(false),
+            100,
+            718,
+            4,
+            4,
+            {{{100, 718}, black}, {{102, 718}, {200, 0, 0, 255}}, {{103, 719}, {200, 0, 0, 255}}},
+            4},  // both visible rows sample the top source row
+        StretchCase{"emptyRect", TwoByOne(false), 5, 5, 0, 4, {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Stretched pixels are tinted like any image pixel.
+TEST_F(CanvasTest, StretchedImageIsTinted) {
+    SetColour(128, 255, 0);
+    DrawImageStretched(TwoByOne(true), 0, 0, 4, 2);
+    EXPECT_EQ(PixelAt(0, 0), (Rgba{5, 20, 0, 255}));
+    EXPECT_EQ(PixelAt(3, 1), (Rgba{105, 220, 0, 255}));
+}
+
+//----------------------------------------------------------------------------------
+// Read-back
+//----------------------------------------------------------------------------------
+
+// A pattern over the whole window, so every read-back pixel can be checked against it.
+Rgba PatternAt(int x, int y) {
+    return {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+            static_cast<std::uint8_t>(x / 256 + 4 * (y / 256) + 1), 255};
+}
+
+struct ReadBackCase {
+    const char* name;
+    int x, y, width, height;
+};
+
+// Printed as its name, which keeps test lists readable.
+void PrintTo(const ReadBackCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadBackRect : public CanvasTest, public ::testing::WithParamInterface<ReadBackCase> {};
+
+// Exactly the rectangle asked for, canvas pixels inside the window, opaque black outside.
+TEST_P(ReadBackRect, CopiesExactlyTheRectangle) {
+    Image pattern = MakeImage(windowWidth, windowHeight);
+    for (int y = 0; y < windowHeight; y++) {
+        for (int x = 0; x < windowWidth; x++) {
+            const Rgba p = PatternAt(x, y);
+            std::copy(p.begin(), p.end(),
+                      &pattern.pixels[(static_cast<std::size_t>(y) * windowWidth + x) * 4]);
+        }
+    }
+    DrawImage(pattern, 0, 0);
+    const ReadBackCase& r = GetParam();
+    const Image out = ReadBack(r.x, r.y, r.width, r.height);
+    ASSERT_EQ(out.width, r.width);
+    ASSERT_EQ(out.height, r.height);
+    ASSERT_EQ(out.pixels.size(), static_cast<std::size_t>(r.width) * r.height * 4);
+    for (int row = 0; row < r.height; row++) {
+        for (int col = 0; col < r.width; col++) {
+            const int x = r.x + col, y = r.y + row;
+            const bool inside = x >= 0 && y >= 0 && x < windowWidth && y < windowHeight;
+            const Rgba expected = inside ? PatternAt(x, y) : black;
+            ASSERT_EQ(SourcePixel(out, col, row), expected) << "at " << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rects, ReadBackRect,
+                         ::testing::Values(ReadBackCase{"inside", 300, 200, 40, 30},
+                                           ReadBackCase{"wholeWindow", 0, 0, 1022, 720},
+                                           ReadBackCase{"overTopLeft", -5, -3, 10, 8},
+                                           ReadBackCase{"overBottomRight", 1015, 710, 20, 20},
+                                           ReadBackCase{"largerThanWindow", -10, -10, 1042, 740},
+                                           ReadBackCase{"outsideEntirely", 2000, -500, 7, 5},
+                                           ReadBackCase{"snapshotAtCorner", -150, -150, 400, 400},
+                                           ReadBackCase{"zeroWidth", 10, 10, 0, 5},
+                                           ReadBackCase{"zeroBoth", 10, 10, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever was drawn, the picture read back is opaque everywhere.
+TEST_F(CanvasTest, ReadBackIsAlwaysOpaque) {
+    DrawImage(SolidImage(5, 5, {200, 100, 50, 130}), 0, 0);
+    SetColour(0, 0, 0);
+    DrawFilledRect(5, 0, 5, 5);
+    const Image out = ReadBack(-2, -2, 14, 9);
+    for (std::size_t i = 3; i < out.pixels.size(); i += 4) ASSERT_EQ(out.pixels[i], 255) << i;
+    EXPECT_EQ(SourcePixel(out, 2, 2), (Rgba{200, 100, 50, 255}));
+}
+
+//----------------------------------------------------------------------------------
+// Change tracking and clearing
+//----------------------------------------------------------------------------------
+
+bool SameRect(const PixelRect& a, const PixelRect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+void ExpectRect(const PixelRect& got, const PixelRect& want) {
+    EXPECT_TRUE(SameRect(got, want))
+        << "got " << got.x << "," << got.y << " " << got.width << "x" << got.height << ", want "
+        << want.x << "," << want.y << " " << want.width << "x" << want.height;
+}
+
+bool IsEmptyRect(const PixelRect& r) {
+    return r.width == 0 || r.height == 0;
+}
+
+// The changed region since the last call, then nothing until something changes again.
+TEST_F(CanvasTest, ChangedRectCoversWhatChangedThenEmpties) {
+    EXPECT_TRUE(IsEmptyRect(TakeChangedRect()));
+    DrawFilledRect(10, 20, 3, 4);
+    ExpectRect(TakeChangedRect(), {10, 20, 3, 4});
+    EXPECT_TRUE(IsEmptyRect(TakeChangedRect()));
+
+    // Drawing the same pixels again changes nothing.
+    DrawFilledRect(10, 20, 3, 4);
+    EXPECT_TRUE(IsEmptyRect(TakeChangedRect()));
+
+    // Two far-apart changes give the rectangle around both.
+    SetColour(1, 2, 3);
+    DrawFilledRect(500, 30, 1, 1);
+    DrawLine(100, 600, 102, 600);
+    ExpectRect(TakeChangedRect(), {100, 30, 401, 571});
+}
+
+// Only pixels that really changed count: masked-out pixels and overdraw with the same colour
+// do not widen the rectangle.
+TEST_F(CanvasTest, ChangedRectIsTightAroundRealChanges) {
+    Image ring = SolidImage(9, 9, {0, 0, 0, 0});
+    std::uint8_t* centre = &ring.pixels[(4 * 9 + 4) * 4];
+    centre[0] = 255, centre[3] = 255;
+    DrawImage(ring, 100, 100);
+    ExpectRect(TakeChangedRect(), {104, 104, 1, 1});
+
+    SetColour(0, 0, 0);
+    DrawFilledRect(0, 0, 50, 50);  // black on black
+    EXPECT_TRUE(IsEmptyRect(TakeChangedRect()));
+}
+
+// Clearing is a change too: the cleared region comes back once, then nothing.
+TEST_F(CanvasTest, ClearingShowsAsAChange) {
+    DrawFilledRect(700, 400, 5, 6);
+    ExpectRect(TakeChangedRect(), {700, 400, 5, 6});
+    ClearCanvas();
+    ExpectRect(TakeChangedRect(), {700, 400, 5, 6});
+    EXPECT_TRUE(IsEmptyRect(TakeChangedRect()));
+
+    // Drawn and cleared between two calls: the screen already shows black there.
+    DrawFilledRect(10, 10, 5, 5);
+    ClearCanvas();
+    EXPECT_TRUE(IsEmptyRect(TakeChangedRect()));
+}
+
+// The presented copy follows every call, including partial updates of the same area.
+TEST_F(CanvasTest, ChangedRectFollowsSuccessiveFrames) {
+    DrawFilledRect(0, 0, 100, 100);
+    TakeChangedRect();
+    SetColour(255, 0, 0);
+    DrawFilledRect(40, 60, 2, 2);
+    ExpectRect(TakeChangedRect(), {40, 60, 2, 2});
+    ClearCanvas();
+    DrawFilledRect(40, 60, 2, 2);  // the red square stays, the rest of the white block goes
+    ExpectRect(TakeChangedRect(), {0, 0, 100, 100});
+    ClearCanvas();
+    DrawFilledRect(1021, 719, 1, 1);
+    ExpectRect(TakeChangedRect(), {40, 60, 982, 660});
+}
+
+// After drawing of every kind, at and over every edge, a clear leaves the whole canvas black.
+TEST_F(CanvasTest, ClearBlackensEverythingDrawn) {
+    const Image image = DistinctImage(30, 20);
+    for (int round = 0; round < 2; round++) {
+        DrawFilledRect(-5, -5, 10, 10);
+        DrawFilledRect(1018, 716, 10, 10);
+        DrawLine(0, 719, 1021, 0);
+        DrawText("corner", 990, 710);
+        DrawText("corner", -20, -8);
+        DrawImage(image, 1010, -5);
+        SetRotation(33);
+        DrawImage(image, 5, 700);
+        SetRotation(0);
+        DrawImageStretched(image, -40, 690, 100, 100);
+        ASSERT_FALSE(LitPixels().empty());
+        ClearCanvas();
+        const std::vector<std::pair<int, int>> lit = LitPixels();
+        EXPECT_TRUE(lit.empty()) << "round " << round << ": " << lit.size()
+                                 << " pixels left, first at " << lit.front().first << ","
+                                 << lit.front().second;
+    }
+}
+
+// The canvas is opaque black after a clear, alpha included.
+TEST_F(CanvasTest, ClearedCanvasIsOpaqueBlack) {
+    DrawFilledRect(0, 0, windowWidth, windowHeight);
+    ClearCanvas();
+    const unsigned char* p = CanvasPixels();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(windowWidth) * windowHeight * 4; i += 4) {
+        ASSERT_EQ(p[i] | p[i + 1] | p[i + 2], 0) << i / 4;
+        ASSERT_EQ(p[i + 3], 255) << i / 4;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+# Shared steps of the window tests: the real vorniska in a real X window, driven with xdotool.
+# Every test sources this with the build folder as $1 and runs in a fresh fixture studio.
+set -u
+build=$1
+convert=/usr/bin/convert  # ImageMagick's own, whatever else is first on PATH
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "${programPid:-}" ] && kill "$programPid" 2>/dev/null
+    exit 1
+}
+[ -n "${DISPLAY:-}" ] || fail "no X display (./test starts Xvfb)"
+
+studio=$("$build/make_fixture_studio") || fail "cannot make a fixture studio"
+trap 'rm -rf "$studio"' EXIT
+cd "$studio" || fail "cannot enter $studio"
+
+# StartProgram: starts vorniska and waits for its window; sets programPid, window, originX/Y.
+StartProgram() {
+    "$build/vorniska" >program.log 2>&1 &
+    programPid=$!
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --pid "$programPid" 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "the window did not appear"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    originX=$X
+    originY=$Y
+    xdotool mousemove --sync $((originX + 600)) $((originY + 100))
+    sleep 0.3
+}
+
+# MoveTo X Y: the mouse to window pixel (X, Y).
+MoveTo() { xdotool mousemove --sync $((originX + $1)) $((originY + $2)); }
+
+# ClickAt X Y [SECONDS]: press the left button there, hold it, release.
+ClickAt() {
+    MoveTo "$1" "$2"
+    xdotool mousedown 1
+    sleep "${3:-0.1}"
+    xdotool mouseup 1
+    sleep 0.1
+}
+
+# PressKey NAME: one key press and release, e.g. Return, Escape, space, 1.
+PressKey() {
+    xdotool key "$1"
+    sleep 0.15
+}
+
+# Screenshot FILE: the window's content as PNG.
+Screenshot() { import -window "$window" "$1" || fail "no screenshot"; }
+
+# RegionMean FILE X Y WIDTH HEIGHT: the mean brightness of a region, 0 (black) to 1 (white).
+RegionMean() { "$convert" "$1" -crop "$4x$5+$2+$3" +repage -format '%[fx:mean]' info:; }
+
+# PictureSize FILE: "WIDTH HEIGHT".
+PictureSize() { "$convert" "$1" -format '%w %h' info:; }
+
+# WaitForFile FILE: up to 10 seconds.
+WaitForFile() {
+    for _ in $(seq 100); do
+        [ -s "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$1 was not written"
+}
+
+# WaitForExit: waits up to 10 seconds for the program to end and checks its exit code is 0.
+WaitForExit() {
+    for _ in $(seq 100); do
+        kill -0 "$programPid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$programPid" 2>/dev/null && fail "the program did not end"
+    wait "$programPid"
+    local code=$?
+    programPid=""
+    [ "$code" -eq 0 ] || fail "exit code $code"
+}
+
+# Brighter A B: whether A > B as decimals.
+Brighter() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }

@@ -1,0 +1,100 @@
+// Makes the README's pictures with the program itself: the real editor, run on the headless back
+// end with a scripted walk cycle, for each shipped figure set. Writes docs/editor-figN.png (the
+// whole window) and docs/sheet-figN.png (the program's own RPG EXPORT sheet).
+// Usage: make_readme_pictures STUDIO_DIR DOCS_DIR
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <numbers>
+#include <string>
+
+#include "app/program.h"
+#include "platform/canvas.h"
+#include "platform/headless/headless_script.h"
+#include "platform/image_file.h"
+#include "platform/input.h"
+#include "pose/pose_table.h"
+
+namespace fs = std::filesystem;
+
+// A walk to the right: the legs swing against the arms over the nine frames, and a leg that
+// swings back bends at the knee.
+static void PoseWalkCycle() {
+    for (int frame = firstFrameRow; frame <= lastFrameRow; frame++) {
+        const double phase = 2.0 * std::numbers::pi * (frame - 1) / 9.0;
+        const int swing = static_cast<int>(std::lround(4.0 * std::sin(phase)));
+        PoseRow& pose = PoseTable[frame];
+        pose[Column::neckAngle] = 30;
+        pose[Column::bodyAngle] = 30;
+        pose[Column::upperRightLegAngle] = 30 + swing;
+        pose[Column::upperLeftLegAngle] = 30 - swing;
+        pose[Column::lowerRightLegAngle] = 31 + swing + std::max(0, swing);
+        pose[Column::lowerLeftLegAngle] = 31 - swing + std::max(0, -swing);
+        pose[Column::upperRightArmAngle] = 30 - swing;
+        pose[Column::upperLeftArmAngle] = 30 + swing;
+        pose[Column::lowerRightArmAngle] = 28 - swing;
+        pose[Column::lowerLeftArmAngle] = 28 + swing;
+    }
+}
+
+// Runs the editor once for figure set `set` and keeps its pictures.
+static bool MakePictures(int set, const fs::path& docs) {
+    Image editor;
+    InputScript script;
+    script.AtFrame(0).Key(keyEnter);
+    // Figure button `set`, then frame button 3.
+    script.AtFrame(3).Move(30 + 30 * (set - 1), 500).Press(mouseLeft).AtFrame(4).Release(mouseLeft);
+    script.AtFrame(5).Call(PoseWalkCycle);
+    script.AtFrame(6).Move(90, 610).Press(mouseLeft).AtFrame(7).Release(mouseLeft);
+    script.AtFrame(8).Move(600, 100);
+    SetFlipObserver([&](int flips) {
+        if (flips == 10) editor = ReadBack(0, 0, windowWidth, windowHeight);
+    });
+    // RPG EXPORT, then out.
+    script.AtFrame(12).Move(960, 610).Press(mouseLeft).AtFrame(13).Release(mouseLeft);
+    script.AtFrame(20).Key(keyEscape);
+    SetInputScript(script);
+    if (RunProgram() != 0) return false;
+    SetFlipObserver(nullptr);
+    const std::string suffix = "fig" + std::to_string(set) + ".png";
+    std::error_code error;
+    fs::copy_file("bigspritesheet.png", docs / ("sheet-" + suffix),
+                  fs::copy_options::overwrite_existing, error);
+    return !error && WritePng(editor, (docs / ("editor-" + suffix)).string(), 5);
+}
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_readme_pictures STUDIO_DIR DOCS_DIR\n");
+        return 2;
+    }
+    const fs::path studio = fs::absolute(argv[1]);
+    const fs::path docs = fs::absolute(argv[2]);
+    // The program writes its exports into its working directory: work in a copy of the studio.
+    const fs::path work = fs::temp_directory_path() / "vorniska-readme-pictures";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    for (int set = 1; set <= 5; set++) {
+        const std::string folder = "fig" + std::to_string(set);
+        fs::copy(studio / folder, work / folder, fs::copy_options::recursive);
+    }
+    if (chdir(work.c_str()) != 0) return 1;
+    // Each run in a process of its own, so each starts from the program's start-up state.
+    for (int set = 1; set <= 5; set++) {
+        const pid_t child = fork();
+        if (child == 0) _exit(MakePictures(set, docs) ? 0 : 1);
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "make_readme_pictures: set %d failed\n", set);
+            return 1;
+        }
+    }
+    fs::current_path(docs);
+    fs::remove_all(work);
+    return 0;
+}
