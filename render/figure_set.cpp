@@ -10,11 +10,14 @@
 FigureSet figureSet;
 
 // What identifies a file's content on disk without reading it: a changed file gets a new
-// modification time or size.
+// modification or change time or size, and a file saved by renaming a new one over it a new
+// inode.
 struct FileStamp {
     bool exists = false;
     long long modifiedNanos = 0;
+    long long changedNanos = 0;
     long long size = 0;
+    unsigned long long inode = 0;
     bool operator==(const FileStamp&) const = default;
 };
 
@@ -37,8 +40,11 @@ const char* FigureFileName(FigureSlot slot) { return fileNames[static_cast<int>(
 static FileStamp StampOf(const std::string& path) {
     struct stat info;
     if (stat(NativePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    return {true, static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec,
-            static_cast<long long>(info.st_size)};
+    auto nanos = [](const timespec& time) {
+        return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
+    };
+    return {true, nanos(info.st_mtim), nanos(info.st_ctim), static_cast<long long>(info.st_size),
+            static_cast<unsigned long long>(info.st_ino)};
 }
 
 std::vector<std::string> LoadFigureSet(int n, PartialSet partial) {

@@ -24,6 +24,10 @@ static std::function<void(int)> flipObserver;
 static bool windowAvailable = true;
 
 static std::array<bool, 3> buttonDown{};
+// As on the real window, a button counts as down for at least this long after its press.
+static constexpr std::int64_t shortestPressMicros = 10000;
+static std::array<std::int64_t, 3> pressedAt{};
+static std::array<std::int64_t, 3> releaseDueAt{};  // 0: no release waiting
 static int mouseX = 0;
 static int mouseY = 0;
 static std::map<int, int> keyHits;
@@ -85,6 +89,7 @@ void SetInputScript(const InputScript& input) {
     nextFrameMicros = frameMicros;
     flips = 0;
     buttonDown = {};
+    releaseDueAt = {};
     mouseX = 0;
     mouseY = 0;
     keyHits.clear();
@@ -106,7 +111,10 @@ void Flip() {
     if (flipObserver) flipObserver(flips);
 }
 
-static void ForgetButtons() { buttonDown = {}; }
+static void ForgetButtons() {
+    buttonDown = {};
+    releaseDueAt = {};
+}
 
 void FlushKeys() { keyHits.clear(); }
 
@@ -119,8 +127,15 @@ static void Apply(const ScriptEvent& event) {
             break;
         case ScriptEvent::Kind::buttonDown:
         case ScriptEvent::Kind::buttonUp:
-            if (event.code == mouseLeft || event.code == mouseRight) {
-                buttonDown[event.code] = event.kind == ScriptEvent::Kind::buttonDown;
+            if (event.code != mouseLeft && event.code != mouseRight) break;
+            if (event.kind == ScriptEvent::Kind::buttonDown) {
+                buttonDown[event.code] = true;
+                pressedAt[event.code] = clockMicros;
+                releaseDueAt[event.code] = 0;
+            } else if (clockMicros < pressedAt[event.code] + shortestPressMicros) {
+                releaseDueAt[event.code] = pressedAt[event.code] + shortestPressMicros;
+            } else {
+                buttonDown[event.code] = false;
             }
             break;
         case ScriptEvent::Kind::keyHit:
@@ -142,6 +157,12 @@ static void Apply(const ScriptEvent& event) {
 // An input query: time moves on by a microsecond and every event that is due is applied.
 static void PumpEvents() {
     clockMicros++;
+    for (int button : {mouseLeft, mouseRight}) {
+        if (releaseDueAt[button] != 0 && clockMicros >= releaseDueAt[button]) {
+            buttonDown[button] = false;
+            releaseDueAt[button] = 0;
+        }
+    }
     while (nextEvent < script.size() && script[nextEvent].timeMicros <= clockMicros) {
         Apply(script[nextEvent++]);
     }

@@ -17,6 +17,11 @@ static bool presentWholeWindow = true;  // after opening and on every expose
 static double nextFrameMillis = 0;
 
 static std::array<bool, 3> buttonDown{};  // indexed by mouseLeft, mouseRight
+// A button counts as down for at least this long after its press, so a quick tap, pressed and
+// released between two frames' queries, is still seen by the frame that follows.
+static constexpr Uint64 shortestPressMillis = 10;
+static std::array<Uint64, 3> pressedAt{};
+static std::array<Uint64, 3> releaseDueAt{};  // 0: no release waiting
 static int mouseX = 0;
 static int mouseY = 0;
 static constexpr int keyCodeLimit = 512;  // key codes used by the program are all ASCII
@@ -89,6 +94,7 @@ static bool AnyButtonDown() { return buttonDown[mouseLeft] || buttonDown[mouseRi
 // Every button counts as up until it is pressed again.
 static void ForgetButtons() {
     buttonDown = {};
+    releaseDueAt = {};
     SDL_CaptureMouse(SDL_FALSE);
 }
 
@@ -102,6 +108,12 @@ static void PumpEvents() {
     const Uint64 now = SDL_GetTicks64();
     if (now == lastPumpMillis) return;
     lastPumpMillis = now;
+    for (int button : {mouseLeft, mouseRight}) {
+        if (releaseDueAt[button] != 0 && now >= releaseDueAt[button]) {
+            buttonDown[button] = false;
+            releaseDueAt[button] = 0;
+        }
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -121,7 +133,15 @@ static void PumpEvents() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (const int button = ProgramButton(event.button.button)) {
-                    buttonDown[button] = event.type == SDL_MOUSEBUTTONDOWN;
+                    if (event.type == SDL_MOUSEBUTTONDOWN) {
+                        buttonDown[button] = true;
+                        pressedAt[button] = now;
+                        releaseDueAt[button] = 0;
+                    } else if (now < pressedAt[button] + shortestPressMillis) {
+                        releaseDueAt[button] = pressedAt[button] + shortestPressMillis;
+                    } else {
+                        buttonDown[button] = false;
+                    }
                     mouseX = event.button.x;
                     mouseY = event.button.y;
                     // While a button is held the window keeps the mouse, so a release outside

@@ -121,6 +121,21 @@ TEST_F(Scenario, TheClickThatLeavesTheTitleDoesNotReachTheEditor) {
     EXPECT_EQ(PoseTable[1][Column::neckAngle], 32);
 }
 
+// A tap pressed and released between two queries still counts as down once: it leaves the title
+// and works a button, but only once.
+TEST_F(Scenario, AQuickTapCountsOnce) {
+    InputScript script;
+    script.AtFrame(2).Move(500, 300).Press(mouseLeft).Release(mouseLeft);
+    script.AtFrame(5).Move(120, 610).Press(mouseLeft).Release(mouseLeft);  // frame button 4
+    script.AtFrame(8).Move(260, 560).Press(mouseLeft).Release(mouseLeft);  // LEGS
+    script.AtFrame(12).Key(keyEscape);
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_EQ(titleCounter, 2);
+    EXPECT_EQ(currentRow, 4);
+    EXPECT_EQ(PoseTable[4][Column::upperRightLegAngle], 35 + 1);
+    EXPECT_EQ(PoseTable[4][Column::upperLeftLegAngle], 25 + 1);
+}
+
 TEST_F(Scenario, NoWindowMeansExitCodeOne) {
     SetWindowAvailable(false);
     EXPECT_EQ(Run(FromEditor()), 1);

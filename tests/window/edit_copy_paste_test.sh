@@ -1,0 +1,24 @@
+# Select frame 2, turn its neck on the dummy, copy it, paste it into frame 5: snapshots of the two
+# frames are the same picture, and differ from the untouched frame 1.
+source "$(dirname "$0")/window_test_lib.sh" "$1"
+StartProgram
+PressKey Return
+ClickAt 60 610            # frame 2
+ClickAt 93 283 0.4        # hold on the dummy's neck for about 24 frames
+PressKey 2
+WaitForFile artout2.png
+ClickAt 345 610           # COPY FRAME
+ClickAt 150 610           # frame 5
+ClickAt 460 610           # PASTE FRAME
+PressKey 5
+WaitForFile artout5.png
+ClickAt 30 610            # frame 1
+PressKey 1
+WaitForFile artout1.png
+PressKey Escape
+WaitForExit
+same=$("$convert" artout2.png artout5.png -compose difference -composite -format '%[fx:maxima]' info:)
+[ "$same" = "0" ] || fail "the pasted frame 5 differs from frame 2"
+moved=$("$convert" artout1.png artout2.png -compose difference -composite -format '%[fx:maxima]' info:)
+Brighter "$moved" 0 || fail "turning the neck changed nothing"
+echo "edit, copy and paste: ok"
