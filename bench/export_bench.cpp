@@ -4,9 +4,11 @@
 // export shows where its time goes. Every benchmark runs in a fixture studio with the start poses.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "export/animation_export.h"
 #include "export/grab_and_save.h"
@@ -40,7 +42,14 @@ struct BenchStudio {
     }
 };
 
-void UseStudio() { static BenchStudio studio; }
+void UseStudio() {
+    static BenchStudio studio;
+}
+
+// With --benchmark_repetitions, the fastest repetition: on a shared machine the least disturbed.
+double Fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
 
 // Something like the editor pass that comes before a click: the buttons and the large figure,
 // presented. The canvas may skip drawing a picture that repeats the previous one, so without
@@ -57,7 +66,9 @@ void ShowEditorLikeFrame(benchmark::State& state) {
 
 // Drawing the sheet lifts the current frame's head point; putting it back keeps every iteration
 // the same work.
-void RestoreCurrentFrame(const PoseRow& saved) { PoseTable[currentRow] = saved; }
+void RestoreCurrentFrame(const PoseRow& saved) {
+    PoseTable[currentRow] = saved;
+}
 
 void BM_SpriteSheetExport(benchmark::State& state) {
     UseStudio();
@@ -68,7 +79,7 @@ void BM_SpriteSheetExport(benchmark::State& state) {
         RestoreCurrentFrame(saved);
     }
 }
-BENCHMARK(BM_SpriteSheetExport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpriteSheetExport)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // EXPORT 9 PNGs as it runs, less its nine playback pauses.
 void BM_FramePicturesWithoutPauses(benchmark::State& state) {
@@ -86,12 +97,14 @@ void BM_FramePicturesWithoutPauses(benchmark::State& state) {
         RestoreCurrentFrame(saved);
     }
 }
-BENCHMARK(BM_FramePicturesWithoutPauses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePicturesWithoutPauses)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
 
 void BM_PlaybackPause(benchmark::State& state) {
     for (auto _ : state) PlaybackPause();
 }
-BENCHMARK(BM_PlaybackPause)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaybackPause)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // The steps of the sprite sheet on their own.
 
@@ -115,7 +128,7 @@ void BM_SheetDraw(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(CanvasPixels());
 }
-BENCHMARK(BM_SheetDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetDraw)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // The big sheet or the small one read back and written.
 void BM_SheetGrabAndSave(benchmark::State& state, PixelRect area) {
@@ -126,9 +139,11 @@ void BM_SheetGrabAndSave(benchmark::State& state, PixelRect area) {
     for (auto _ : state) benchmark::DoNotOptimize(GrabAndSave(area, ".\\bench.png"));
 }
 BENCHMARK_CAPTURE(BM_SheetGrabAndSave, big, PixelRect{0, 0, 650, 610})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(BM_SheetGrabAndSave, small, PixelRect{0, 0, 220, 200})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
 
 void BM_SheetScaleDown(benchmark::State& state) {
     UseStudio();
@@ -137,7 +152,7 @@ void BM_SheetScaleDown(benchmark::State& state) {
     for (auto _ : state) DrawImageStretched(sheet, 0, 0, 220, 200);
     benchmark::DoNotOptimize(CanvasPixels());
 }
-BENCHMARK(BM_SheetScaleDown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetScaleDown)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 }  // namespace
 

@@ -2,10 +2,12 @@
 #include "export/animation_export.h"
 
 #include <array>
+#include <optional>
 
 #include "export/grab_and_save.h"
 #include "export/playback_pause.h"
 #include "platform/canvas.h"
+#include "platform/image_file.h"
 #include "platform/input.h"
 #include "platform/window.h"
 #include "pose/pose_table.h"
@@ -44,16 +46,22 @@ std::vector<std::string> ExportSpriteSheets() {
     }
     Flip();
     Flip();
-    // The scaled copy is drawn from the sheet as it was read back for the file. Those are the
-    // very pixels the file holds, so loading the file back would only cost time (a fifth of the
-    // export), and they are right even when the file could not be written.
-    Image sheet;
-    if (!GrabAndSave(sheetArea, ".\\bigspritesheet.png", sheet)) {
-        failed.push_back("bigspritesheet.png");
+    Image grabbed;
+    const bool sheetWritten = GrabAndSave(sheetArea, ".\\bigspritesheet.png", grabbed);
+    if (!sheetWritten) failed.push_back("bigspritesheet.png");
+
+    // The scaled copy is drawn from the sheet loaded back from its file, masked and filtered.
+    // When the file was not written (an older one may still stand there) or does not load, the
+    // sheet as it was grabbed takes its place, so the small sheet is right either way.
+    std::optional<Image> sheet;
+    if (sheetWritten) sheet = LoadImage(".\\bigspritesheet.png", imageDefaultFlags);
+    if (!sheet) {
+        grabbed.filtered = true;
+        sheet = std::move(grabbed);
     }
-    sheet.filtered = true;
-    DrawImageStretched(sheet, smallSheetArea.x, smallSheetArea.y, smallSheetArea.width,
+    DrawImageStretched(*sheet, smallSheetArea.x, smallSheetArea.y, smallSheetArea.width,
                        smallSheetArea.height);
+    sheet.reset();  // the reloaded sheet is let go as soon as it is drawn
     Flip();
     if (!GrabAndSave(smallSheetArea, ".\\spritesheet.png")) failed.push_back("spritesheet.png");
     return failed;

@@ -539,6 +539,7 @@ struct FrameRecord {
 static FrameRecord record;
 // Enough for any frame the program draws; past it drawing goes on unrecorded until a clear.
 static constexpr std::size_t recordLimit = 4096;
+static constexpr std::size_t recordedImageLimit = 512 * 1024;  // bytes; a dummy is a fifth of it
 
 static bool SameImage(const Image& a, const Image& b) {
     return a.width == b.width && a.height == b.height && a.filtered == b.filtered &&
@@ -637,11 +638,13 @@ static bool SkipRepeat(OpKind kind, const double (&p)[4], std::string_view text 
     return false;
 }
 
-// After an operation has drawn: it joins the record.
+// After an operation has drawn: it joins the record. A frame with a picture too large to be
+// worth copying (the sprite sheet drawn scaled) goes unrecorded, like one with too many
+// operations.
 static void Record(OpKind kind, const double (&p)[4], std::string_view text = {},
                    const Image* image = nullptr) {
     if (!record.complete) return;
-    if (record.ops.size() >= recordLimit) {
+    if (record.ops.size() >= recordLimit || (image && image->pixels.size() > recordedImageLimit)) {
         record.complete = false;
         record.ops.clear();
         return;
@@ -715,8 +718,8 @@ void DrawImageStretched(const Image& image, double x, double y, double width, do
 // Reading the buffer
 //----------------------------------------------------------------------------------
 
-// Every row starts opaque black and the part inside the window is copied over it; the buffer
-// only ever holds alpha 255, so the copy is opaque too.
+// What lies inside the window is copied as it is (the buffer only ever holds alpha 255); what
+// lies outside is opaque black.
 Image ReadBack(int x, int y, int width, int height) {
     SettleFrame();
     Image out = MakeImage(width, height);
@@ -724,13 +727,21 @@ Image ReadBack(int x, int y, int width, int height) {
     const std::size_t outRow = static_cast<std::size_t>(out.width) * 4;
     const PixelBox b =
         ClipToWindow(x, y, std::int64_t{x} + out.width, std::int64_t{y} + out.height);
+    auto blacken = [](std::uint8_t* from, std::uint8_t* to) {
+        for (std::uint8_t* p = from + 3; p < to; p += 4) *p = 255;
+    };
     for (int row = 0; row < out.height; row++) {
         std::uint8_t* dst = out.pixels.data() + row * outRow;
-        for (std::size_t i = 3; i < outRow; i += 4) dst[i] = 255;
         const std::int64_t sy = std::int64_t{y} + row;
-        if (IsEmpty(b) || sy < b.y0 || sy >= b.y1) continue;
-        std::memcpy(dst + static_cast<std::size_t>(b.x0 - x) * 4,
-                    PixelAt(b.x0, static_cast<int>(sy)), static_cast<std::size_t>(b.x1 - b.x0) * 4);
+        if (IsEmpty(b) || sy < b.y0 || sy >= b.y1) {
+            blacken(dst, dst + outRow);
+            continue;
+        }
+        const std::size_t left = static_cast<std::size_t>(b.x0 - x) * 4;
+        const std::size_t inside = static_cast<std::size_t>(b.x1 - b.x0) * 4;
+        blacken(dst, dst + left);
+        std::memcpy(dst + left, PixelAt(b.x0, static_cast<int>(sy)), inside);
+        blacken(dst + left + inside, dst + outRow);
     }
     return out;
 }

@@ -35,16 +35,20 @@ constexpr ScreenPoint exportPicturesButton = {830, 610};
 constexpr ScreenPoint rpgExportButton = {960, 610};
 
 // Where the sheet puts each frame's head point.
+// clang-format off
 constexpr std::array<ScreenPoint, 9> sheetPositions = {{
     {80, 50}, {230, 50}, {380, 50}, {530, 50},
     {80, 250}, {230, 250}, {380, 250}, {530, 250},
     {80, 450},
 }};
+// clang-format on
 
 // RPG EXPORT's message, spelling and all, as users have always seen it.
 const char* const sheetMessage = "spritesheet.png and bigspriyesheet.png has been created";
 
-std::string PictureName(int frame) { return "animout" + std::to_string(frame) + ".png"; }
+std::string PictureName(int frame) {
+    return "animout" + std::to_string(frame) + ".png";
+}
 
 std::string FileText(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -74,7 +78,9 @@ Image Crop(const Image& picture, PixelRect area) {
 }
 
 // The head's square in a picture, as (x, y, width, height).
-PixelRect HeadIn(const Image& picture) { return ColourBounds(picture, headColour); }
+PixelRect HeadIn(const Image& picture) {
+    return ColourBounds(picture, headColour);
+}
 
 void ExpectHeadAt(const Image& picture, int x, int y, const std::string& what) {
     const PixelRect head = HeadIn(picture);
@@ -108,10 +114,9 @@ Image BilinearScale(const Image& source, int width, int height) {
             const int x0 = static_cast<int>(std::floor(sx));
             const double fx = sx - x0;
             for (int c = 0; c < 4; c++) {
-                const double value = at(x0, y0, c) * (1 - fx) * (1 - fy) +
-                                     at(x0 + 1, y0, c) * fx * (1 - fy) +
-                                     at(x0, y0 + 1, c) * (1 - fx) * fy +
-                                     at(x0 + 1, y0 + 1, c) * fx * fy;
+                const double value =
+                    at(x0, y0, c) * (1 - fx) * (1 - fy) + at(x0 + 1, y0, c) * fx * (1 - fy) +
+                    at(x0, y0 + 1, c) * (1 - fx) * fy + at(x0 + 1, y0 + 1, c) * fx * fy;
                 out.pixels[(y * width + x) * 4 + c] =
                     static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 255.0)));
             }
@@ -213,12 +218,14 @@ TEST_F(Scenario, FramePicturesTakeTheirWindowFromTheCurrentFrameAsDrawingLeftIt)
         int x;
         int y;
     };
+    // clang-format off
     const Expected expected[] = {
         {1, 192, 192}, {2, 192, 192}, {3, 192, 192},
         {4, 192, 192}, {5, 292, 192}, {6, 192, 192},
         {7, 192 - dx, 298},  // drawn at (402, 250), cut out around (402 + dx, 144)
         {8, 192 - dx, 198}, {9, 192 - dx, 198},
     };
+    // clang-format on
     for (const Expected& e : expected) {
         // One 16 x 16 head in each: every frame is drawn alone on a cleared screen.
         ExpectHeadAt(ReadPicture(PictureName(e.frame)), e.x, e.y, PictureName(e.frame));
@@ -303,11 +310,11 @@ TEST_F(Scenario, FailedFramePicturesAreReportedAndKeepTheirOldFilesWhileTheRestA
 //----------------------------------------------------------------------------------
 
 TEST_F(Scenario, SpriteSheetsHoldTheNineFramesAndTheirBilinearCopy) {
-    // What the screen showed at each present, from the pass of the click on.
+    // What the screen showed at the export's three presents.
     std::vector<Image> shown;
     bool recording = false;
     SetFlipObserver([&](int) {
-        if (recording) shown.push_back(ReadBack(0, 0, windowWidth, windowHeight));
+        if (recording && shown.size() < 3) shown.push_back(ReadBack(0, 0, 650, 610));
     });
     InputScript script = FromEditor();
     // Each frame hangs its body straight down from the head point at a length of its own, so
@@ -357,15 +364,15 @@ TEST_F(Scenario, SpriteSheetsHoldTheNineFramesAndTheirBilinearCopy) {
 
     // The sheet is shown for two presents, then with its scaled copy over its top-left corner
     // and the rest of the sheet still around it.
-    ASSERT_GE(shown.size(), 3u);
-    EXPECT_EQ(Crop(shown[0], {0, 0, 650, 610}).pixels, big.pixels);
-    EXPECT_EQ(Crop(shown[1], {0, 0, 650, 610}).pixels, big.pixels);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].pixels, big.pixels);
+    EXPECT_EQ(shown[1].pixels, big.pixels);
     Image expectedThird = big;
     for (int y = 0; y < 200; y++) {
         std::copy_n(small.pixels.begin() + y * 220 * 4, 220 * 4,
                     expectedThird.pixels.begin() + y * 650 * 4);
     }
-    EXPECT_EQ(Crop(shown[2], {0, 0, 650, 610}).pixels, expectedThird.pixels);
+    EXPECT_EQ(shown[2].pixels, expectedThird.pixels);
 }
 
 // RPG EXPORT waits for the release without presenting or writing anything, then runs once. The
