@@ -19,7 +19,7 @@ constexpr int benchFrames = 600;
 
 // Runs the program from the title to Escape after `benchFrames` editor frames.
 void RunFrames(benchmark::State& state, bool holdNeck) {
-    static const std::string studio = MakeFixtureStudio();
+    ProcessFixtureStudio();
     for (auto _ : state) {
         InputScript script;
         script.AtFrame(0).Key(keyEnter);
@@ -38,7 +38,7 @@ void BM_EditorFramesWithNeckHeld(benchmark::State& state) { RunFrames(state, tru
 BENCHMARK(BM_EditorFramesWithNeckHeld)->Unit(benchmark::kMillisecond);
 
 void BM_DrawFigure(benchmark::State& state) {
-    static const std::string studio = MakeFixtureStudio();
+    ProcessFixtureStudio();
     LoadFigureSet(1, PartialSet::take);
     SeedRandom(1);
     InitPoseTable();

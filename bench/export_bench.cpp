@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,21 +23,15 @@
 
 namespace {
 
-// The fixture studio of the whole run: made once, removed at exit.
+// The program's state for the whole run, in the process's fixture studio.
 struct BenchStudio {
-    std::string path;
     BenchStudio() {
-        path = MakeFixtureStudio();
+        ProcessFixtureStudio();
         SetInputScript(InputScript{});  // no button down, so RPG EXPORT's wait ends at once
         OpenWindow();
         SeedRandom(1);
         InitPoseTable();
         if (!LoadFigureSet(1, PartialSet::take).empty()) std::abort();
-    }
-    ~BenchStudio() {
-        std::error_code ignored;
-        std::filesystem::current_path("/tmp", ignored);
-        std::filesystem::remove_all(path, ignored);
     }
 };
 

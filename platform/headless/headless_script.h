@@ -2,7 +2,8 @@
 // benchmarks. The clock moves on at each flip (to the next frame's time) and by one microsecond at
 // each input query, so a busy wait for a release ends when the script releases the button.
 // When the script has run out and a further two seconds of virtual time have passed, every button
-// is let go and a close request is made, so a scenario that forgets to end cannot hang.
+// is let go, Enter and Escape are hit and a close request is made, so a scenario that forgets to
+// end cannot hang.
 #pragma once
 
 #include <cstdint>

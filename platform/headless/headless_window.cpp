@@ -171,6 +171,7 @@ static void PumpEvents() {
         clockMicros > lastTime + endOfScriptMicros) {
         endOfScriptDone = true;
         ForgetButtons();
+        keyHits[keyEnter]++;
         keyHits[keyEscape]++;
         closeRequested = true;
     }

@@ -17,6 +17,14 @@ void Scenario::TearDown() {
 }
 
 int Scenario::Run(const InputScript& script) {
+    // The program's state lives from start-up to exit, so one process runs one program: ctest
+    // starts each scenario on its own (or use --gtest_filter for one).
+    static bool programHasRun = false;
+    if (programHasRun) {
+        ADD_FAILURE() << "a second scenario in one process: run scenarios through ctest";
+        return -1;
+    }
+    programHasRun = true;
     SetInputScript(script);
     return RunProgram();
 }

@@ -136,6 +136,12 @@ TEST_F(Scenario, AQuickTapCountsOnce) {
     EXPECT_EQ(PoseTable[4][Column::upperLeftLegAngle], 25 + 1);
 }
 
+// A script that never leaves the title or the editor still ends: its end lets go of everything.
+TEST_F(Scenario, AScriptThatRunsOutStillEnds) {
+    EXPECT_EQ(Run(InputScript{}), 0);
+    EXPECT_GT(FlipCount(), 100);
+}
+
 TEST_F(Scenario, NoWindowMeansExitCodeOne) {
     SetWindowAvailable(false);
     EXPECT_EQ(Run(FromEditor()), 1);
