@@ -31,6 +31,9 @@ static bool closeRequested = false;
 bool OpenWindow() {
     // The window surface is all we need; keep SDL from creating a GPU renderer behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Ctrl+C and kill end the program as they end any other; SDL would turn them into a close
+    // request, which the title screen does not read.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "vorniska: cannot start the display: %s\n", SDL_GetError());
