@@ -46,7 +46,8 @@ void KeepHeadInWorkingArea() {
     if (pose[Column::headY] < 70) pose[Column::headY] = 70;
 }
 
-void SaveSnapshot(std::string_view path, std::string_view fileName, std::string_view createdMessage) {
+void SaveSnapshot(std::string_view path, std::string_view fileName,
+                  std::string_view createdMessage) {
     if (GrabAndSave(SnapshotWindow(), path)) {
         statusMessage = createdMessage;
     } else {

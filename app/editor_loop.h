@@ -13,4 +13,5 @@ void KeepHeadInWorkingArea();
 
 // Writes the 400 x 400 window around the current head point to `path` and reports in the status
 // line: `createdMessage` on success, a failure message naming `fileName` otherwise.
-void SaveSnapshot(std::string_view path, std::string_view fileName, std::string_view createdMessage);
+void SaveSnapshot(std::string_view path, std::string_view fileName,
+                  std::string_view createdMessage);

@@ -10,6 +10,7 @@
 std::int32_t titleCounter = 0;
 
 // Six lines of '#' block letters spelling VORNISKA, each led by 38 spaces.
+// clang-format off
 static constexpr std::array<const char*, 6> bannerLines = {
     "                                      #     #   #####   ######   #     #  ###   ######  #    #     ###",
     "                                      #     #  #     #  #     #  ##    #   #   #        #   #     #   #",
@@ -18,13 +19,15 @@ static constexpr std::array<const char*, 6> bannerLines = {
     "                                        # #    #     #  #    #   #   # #   #         #  #    #   #     #",
     "                                         #      #####   #     #  #    ##  ###  ######   #     #  #     #",
 };
+// clang-format on
 
 // Draws the texts of one title frame, top to bottom, in the colour the window starts with.
 static void DrawTitleTexts() {
     DrawText("", 20, 20);
-    DrawText("                   Add your own body parts in the Figs folders but they have to be "
-             "transparent PNGs",
-             20, 210);
+    DrawText(
+        "                   Add your own body parts in the Figs folders but they have to be "
+        "transparent PNGs",
+        20, 210);
     for (int line = 0; line < 6; line++) DrawText(bannerLines[line], 20, 290 + 20 * line);
     DrawText("                                           !PRESS ENTER OR CLICK MOUSE!", 20, 670);
 }

@@ -31,10 +31,14 @@ void RunFrames(benchmark::State& state, bool holdNeck) {
     state.SetItemsProcessed(state.iterations() * benchFrames);
 }
 
-void BM_IdleEditorFrames(benchmark::State& state) { RunFrames(state, false); }
+void BM_IdleEditorFrames(benchmark::State& state) {
+    RunFrames(state, false);
+}
 BENCHMARK(BM_IdleEditorFrames)->Unit(benchmark::kMillisecond);
 
-void BM_EditorFramesWithNeckHeld(benchmark::State& state) { RunFrames(state, true); }
+void BM_EditorFramesWithNeckHeld(benchmark::State& state) {
+    RunFrames(state, true);
+}
 BENCHMARK(BM_EditorFramesWithNeckHeld)->Unit(benchmark::kMillisecond);
 
 void BM_DrawFigure(benchmark::State& state) {

@@ -12,7 +12,9 @@
 #include "render/figure_set.h"
 
 // Figure button n is the square at x 20 + 30 (n - 1), y 490; button 5's hit area is 30 wide.
-static int FigureButtonX(int folder) { return 20 + 30 * (folder - 1); }
+static int FigureButtonX(int folder) {
+    return 20 + 30 * (folder - 1);
+}
 
 static ControlArea FigureButtonArea(int folder) {
     const int x = FigureButtonX(folder);

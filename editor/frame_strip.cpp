@@ -37,7 +37,9 @@ static constexpr std::array<StripButton, 6> commandButtons = {{
 enum CommandButton { copyFrame, pasteFrame, playFrames, repeatAnim, exportPictures, rpgExport };
 
 // Frame button k (1 to 9) is the square at x 20 + 30 (k - 1).
-static int FrameButtonX(int frame) { return 20 + 30 * (frame - 1); }
+static int FrameButtonX(int frame) {
+    return 20 + 30 * (frame - 1);
+}
 
 static ControlArea HitArea(int left, int right) {
     return {left, right, stripTop, stripTop + stripHeight};

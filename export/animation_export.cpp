@@ -29,8 +29,14 @@ std::vector<std::string> ExportFramePictures() {
 
 // Where each frame's head point goes on the sheet: rows of four, 150 across and 200 down.
 static constexpr std::array<JointPoint, 9> sheetPositions = {{
-    {80, 50}, {230, 50}, {380, 50}, {530, 50},
-    {80, 250}, {230, 250}, {380, 250}, {530, 250},
+    {80, 50},
+    {230, 50},
+    {380, 50},
+    {530, 50},
+    {80, 250},
+    {230, 250},
+    {380, 250},
+    {530, 250},
     {80, 450},
 }};
 static constexpr PixelRect sheetArea = {0, 0, 650, 610};

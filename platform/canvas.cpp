@@ -37,16 +37,16 @@ static constexpr std::size_t canvasBytes = rowBytes * windowHeight;
 static constexpr double coordLimit = 268435456.0;
 
 struct CanvasState {
-    std::vector<std::uint8_t> pixels;      // the back buffer, rows top to bottom, RGBA
-    std::vector<std::uint8_t> presented;   // the buffer as it was at the last TakeChangedRect
-    std::vector<std::uint8_t> blackRow;    // one window row of opaque black, copied by clears
-    std::uint8_t tint[3][256];             // channel value times the colour / 255, rounded
-    std::uint8_t colour[4];                // the current colour as an opaque pixel
-    bool white;                            // colour is white: image pixels pass untinted
-    double rotation;                       // degrees clockwise, as set
-    PixelBox clip;                         // drawing writes only inside it; the window but in redraws
-    PixelBox written;                      // what the operation being drawn has written so far
-    bool drawn[tilesDown][tilesAcross];    // written since the last clear
+    std::vector<std::uint8_t> pixels;     // the back buffer, rows top to bottom, RGBA
+    std::vector<std::uint8_t> presented;  // the buffer as it was at the last TakeChangedRect
+    std::vector<std::uint8_t> blackRow;   // one window row of opaque black, copied by clears
+    std::uint8_t tint[3][256];            // channel value times the colour / 255, rounded
+    std::uint8_t colour[4];               // the current colour as an opaque pixel
+    bool white;                           // colour is white: image pixels pass untinted
+    double rotation;                      // degrees clockwise, as set
+    PixelBox clip;                       // drawing writes only inside it; the window but in redraws
+    PixelBox written;                    // what the operation being drawn has written so far
+    bool drawn[tilesDown][tilesAcross];  // written since the last clear
     bool touched[tilesDown][tilesAcross];  // written or cleared since the last TakeChangedRect
 };
 
@@ -249,8 +249,8 @@ void SetRotation(double degrees) {
 
 // One 8 x 16 glyph with its top-left at (left, top), set bits in the current colour.
 static void DrawGlyph(const std::uint8_t* glyph, std::int64_t left, int top) {
-    const PixelBox b = Clipped(
-        ClipToWindow(left, top, left + fontCellWidth, std::int64_t{top} + fontCellHeight));
+    const PixelBox b =
+        Clipped(ClipToWindow(left, top, left + fontCellWidth, std::int64_t{top} + fontCellHeight));
     if (IsEmpty(b)) return;
     for (int y = b.y0; y < b.y1; y++) {
         const unsigned bits = glyph[y - top];
@@ -461,8 +461,7 @@ static std::vector<StretchTap> StretchTaps(int lo, int hi, double origin, double
 // Destination pixels are those whose centres lie in [x, x + width) x [y, y + height). Bilinear
 // sampling mixes all four channels of the neighbours (straight, not premultiplied, alpha) and
 // rounds to nearest; the mask and the tint then apply to the mixed pixel.
-static void RasterStretched(const Image& image, double x, double y, double width,
-                            double height) {
+static void RasterStretched(const Image& image, double x, double y, double width, double height) {
     if (!IsDrawable(image)) return;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height) ||
         !(width > 0.0) || !(height > 0.0)) {
@@ -649,9 +648,13 @@ static void Record(OpKind kind, const double (&p)[4], std::string_view text = {}
         record.ops.clear();
         return;
     }
-    record.ops.push_back({kind, {p[0], p[1], p[2], p[3]},
-                          {canvas.colour[0], canvas.colour[1], canvas.colour[2]}, canvas.rotation,
-                          std::string(text), image ? ImageCopy(*image) : nullptr, canvas.written});
+    record.ops.push_back({kind,
+                          {p[0], p[1], p[2], p[3]},
+                          {canvas.colour[0], canvas.colour[1], canvas.colour[2]},
+                          canvas.rotation,
+                          std::string(text),
+                          image ? ImageCopy(*image) : nullptr,
+                          canvas.written});
 }
 
 // Before the buffer is read: whatever the frame has skipped as repeats must really be there.

@@ -11,14 +11,15 @@ VariationTable DefaultVariationRange{};
 std::int32_t currentRow = 1;
 
 // The standing pose, columns 5 to 14 in order.
-static constexpr std::array<std::int32_t, 10> restAngles = {32, 30, 35, 25, 28,
-                                                             33, 25, 35, 26, 32};
+static constexpr std::array<std::int32_t, 10> restAngles = {32, 30, 35, 25, 28, 33, 25, 35, 26, 32};
 
 // Row 1's angles before settling; none is more than 10 steps from its rest value.
 static constexpr std::array<std::int32_t, 10> startAngles = {35, 25, 25, 28, 33,
                                                              25, 35, 35, 26, 32};
 
-std::int32_t RestAngle(int column) { return restAngles[column - Column::firstAngle]; }
+std::int32_t RestAngle(int column) {
+    return restAngles[column - Column::firstAngle];
+}
 
 void InitPoseTable() {
     ClipTable = {};

@@ -10,8 +10,12 @@
 #include "render/figure_set.h"
 
 // Sine and cosine of an angle in 6-degree units, taken in double precision from whole degrees.
-static double SinUnits(int angle) { return std::sin(6.0 * angle * std::numbers::pi / 180.0); }
-static double CosUnits(int angle) { return std::cos(6.0 * angle * std::numbers::pi / 180.0); }
+static double SinUnits(int angle) {
+    return std::sin(6.0 * angle * std::numbers::pi / 180.0);
+}
+static double CosUnits(int angle) {
+    return std::cos(6.0 * angle * std::numbers::pi / 180.0);
+}
 
 JointPoint SegmentEnd(JointPoint start, int angle, int length) {
     const double endX = start.x + length * SinUnits(angle);

@@ -26,15 +26,17 @@ static int shownFolder = 0;
 static std::array<FileStamp, figureSlotCount> shownStamps;
 
 static constexpr std::array<const char*, figureSlotCount> fileNames = {
-    "arm1.png",  "arm2.png",  "leg1.png",  "leg2.png",  "arm1r.png", "arm2r.png",
-    "leg1r.png", "leg2r.png", "body1.png", "head.png",  "neck.png",  "nu.png"};
+    "arm1.png",  "arm2.png",  "leg1.png",  "leg2.png", "arm1r.png", "arm2r.png",
+    "leg1r.png", "leg2r.png", "body1.png", "head.png", "neck.png",  "nu.png"};
 
 const Image* FigureSet::Get(FigureSlot slot) const {
     const std::optional<Image>& image = slots[static_cast<int>(slot)];
     return image ? &*image : nullptr;
 }
 
-const char* FigureFileName(FigureSlot slot) { return fileNames[static_cast<int>(slot)]; }
+const char* FigureFileName(FigureSlot slot) {
+    return fileNames[static_cast<int>(slot)];
+}
 
 // The stamp of a regular file, or a stamp saying it does not exist.
 static FileStamp StampOf(const std::string& path) {

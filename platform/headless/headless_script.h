@@ -16,15 +16,15 @@ struct ScriptEvent {
     std::int64_t timeMicros = 0;  // applied at the first input query at or after this time
     int x = 0;                    // mouseMove
     int y = 0;
-    int code = 0;                 // buttonDown / buttonUp: the button; keyHit: the key code
-    std::function<void()> call;   // call: run inside the program, e.g. to inspect or set state
+    int code = 0;                // buttonDown / buttonUp: the button; keyHit: the key code
+    std::function<void()> call;  // call: run inside the program, e.g. to inspect or set state
 };
 
 // Builds a script with frame-based times: frame n starts at n / 60 s of virtual time.
 class InputScript {
 public:
-    InputScript& AtFrame(int frame);         // later events happen at the start of that frame
-    InputScript& AfterMillis(double millis); // later events happen this much later
+    InputScript& AtFrame(int frame);          // later events happen at the start of that frame
+    InputScript& AfterMillis(double millis);  // later events happen this much later
     InputScript& Move(int x, int y);
     InputScript& Press(int button);
     InputScript& Release(int button);

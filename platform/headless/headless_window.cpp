@@ -96,16 +96,27 @@ void SetInputScript(const InputScript& input) {
     closeRequested = false;
 }
 
-void SetFlipObserver(std::function<void(int flips)> observer) { flipObserver = std::move(observer); }
-int FlipCount() { return flips; }
-std::int64_t VirtualClockMicros() { return clockMicros; }
-void SetWindowAvailable(bool available) { windowAvailable = available; }
+void SetFlipObserver(std::function<void(int flips)> observer) {
+    flipObserver = std::move(observer);
+}
+int FlipCount() {
+    return flips;
+}
+std::int64_t VirtualClockMicros() {
+    return clockMicros;
+}
+void SetWindowAvailable(bool available) {
+    windowAvailable = available;
+}
 
-bool OpenWindow() { return windowAvailable; }
+bool OpenWindow() {
+    return windowAvailable;
+}
 
 void Flip() {
     TakeChangedRect();  // keeps the canvas's change tracking as the real window sees it
-    if (clockMicros < nextFrameMicros) clockMicros = static_cast<std::int64_t>(std::ceil(nextFrameMicros));
+    if (clockMicros < nextFrameMicros)
+        clockMicros = static_cast<std::int64_t>(std::ceil(nextFrameMicros));
     nextFrameMicros = clockMicros + frameMicros;
     flips++;
     if (flipObserver) flipObserver(flips);
@@ -116,7 +127,9 @@ static void ForgetButtons() {
     releaseDueAt = {};
 }
 
-void FlushKeys() { keyHits.clear(); }
+void FlushKeys() {
+    keyHits.clear();
+}
 
 // Applies one scripted event to the input state.
 static void Apply(const ScriptEvent& event) {

@@ -92,7 +92,9 @@ static int ProgramButton(Uint8 sdlButton) {
 }
 
 // Whether any button is down, to capture the mouse while one is held.
-static bool AnyButtonDown() { return buttonDown[mouseLeft] || buttonDown[mouseRight]; }
+static bool AnyButtonDown() {
+    return buttonDown[mouseLeft] || buttonDown[mouseRight];
+}
 
 // Every button counts as up until it is pressed again.
 static void ForgetButtons() {
@@ -101,7 +103,9 @@ static void ForgetButtons() {
     SDL_CaptureMouse(SDL_FALSE);
 }
 
-void FlushKeys() { keyHits = {}; }
+void FlushKeys() {
+    keyHits = {};
+}
 
 // Takes every pending event of the window. Asking the display server costs a system call, and
 // the editor asks some forty times a frame, so within one millisecond the events already taken

@@ -8,7 +8,9 @@
 #include "platform/image_file.h"
 #include "tests/fixtures/fixture_figures.h"
 
-void Scenario::SetUp() { studio = MakeFixtureStudio(); }
+void Scenario::SetUp() {
+    studio = MakeFixtureStudio();
+}
 
 void Scenario::TearDown() {
     std::error_code ignored;

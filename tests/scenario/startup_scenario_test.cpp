@@ -91,7 +91,8 @@ TEST_F(Scenario, TitleShowsItsTextsUntilLeft) {
     EXPECT_GE(firstWhiteX, 20 + 19 * 8);
     EXPECT_LT(firstWhiteX, 20 + 20 * 8);
     for (int y = 290; y < 406; y++) {
-        for (int x = 0; x < 20 + 38 * 8; x++) ASSERT_NE(PixelAt(title, x, y), white) << x << "," << y;
+        for (int x = 0; x < 20 + 38 * 8; x++)
+            ASSERT_NE(PixelAt(title, x, y), white) << x << "," << y;
     }
 }
 
@@ -169,9 +170,7 @@ TEST_F(Scenario, TheStatusLineNamesTheFirstFailedStartFile) {
     std::remove("fig1/neck.png");
     testing::internal::CaptureStderr();
     InputScript script = FromEditor();
-    script.AtFrame(3).Call([] {
-        EXPECT_EQ(statusMessage, "fig1/neck.png is missing or damaged");
-    });
+    script.AtFrame(3).Call([] { EXPECT_EQ(statusMessage, "fig1/neck.png is missing or damaged"); });
     script.AtFrame(4).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
     testing::internal::GetCapturedStderr();

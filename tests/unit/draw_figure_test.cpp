@@ -1,10 +1,11 @@
 // Joint geometry, where each body-part image lands, and the hand floor rule.
+#include "render/draw_figure.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/canvas.h"
 #include "platform/random.h"
 #include "pose/pose_table.h"
-#include "render/draw_figure.h"
 #include "render/figure_set.h"
 #include "tests/fixtures/fixture_figures.h"
 
@@ -75,11 +76,16 @@ struct PartCase {
 
 TEST(DrawFigure, StraightDownPoseHangsEveryImageFromItsJoint) {
     const std::array<PartCase, 11> cases = {{
-        {FigureSlot::neck, {400, 100}},   {FigureSlot::body1, {400, 110}},
-        {FigureSlot::arm1, {400, 110}},   {FigureSlot::arm1r, {400, 110}},
-        {FigureSlot::arm2, {400, 150}},   {FigureSlot::arm2r, {400, 150}},
-        {FigureSlot::leg1, {400, 150}},   {FigureSlot::leg1r, {400, 150}},
-        {FigureSlot::leg2, {400, 190}},   {FigureSlot::leg2r, {400, 190}},
+        {FigureSlot::neck, {400, 100}},
+        {FigureSlot::body1, {400, 110}},
+        {FigureSlot::arm1, {400, 110}},
+        {FigureSlot::arm1r, {400, 110}},
+        {FigureSlot::arm2, {400, 150}},
+        {FigureSlot::arm2r, {400, 150}},
+        {FigureSlot::leg1, {400, 150}},
+        {FigureSlot::leg1r, {400, 150}},
+        {FigureSlot::leg2, {400, 190}},
+        {FigureSlot::leg2r, {400, 190}},
         {FigureSlot::head, {392, 92}},
     }};
     const Rgb colour = {200, 40, 90};

@@ -88,8 +88,8 @@ struct ResetCase {
 };
 
 TEST_F(PoseTest, ResetStanceComesAtMost48UnitsCloser) {
-    const std::array<ResetCase, 5> cases = {{
-        {100, 52, 32}, {10, 32, 32}, {32, 32, 32}, {-40, 8, 32}, {81, 33, 32}}};
+    const std::array<ResetCase, 5> cases = {
+        {{100, 52, 32}, {10, 32, 32}, {32, 32, 32}, {-40, 8, 32}, {81, 33, 32}}};
     for (const ResetCase& c : cases) {
         PoseTable[1][Column::neckAngle] = c.start;
         ResetStance();
