@@ -43,6 +43,5 @@ void SetInputScript(const InputScript& script);
 // Called after every flip with the number of flips so far (1 for the first).
 void SetFlipObserver(std::function<void(int flips)> observer);
 int FlipCount();
-std::int64_t VirtualClockMicros();
 // The window that a test asked to be unavailable: OpenWindow then fails.
 void SetWindowAvailable(bool available);

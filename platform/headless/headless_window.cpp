@@ -99,12 +99,11 @@ void SetInputScript(const InputScript& input) {
 void SetFlipObserver(std::function<void(int flips)> observer) {
     flipObserver = std::move(observer);
 }
+
 int FlipCount() {
     return flips;
 }
-std::int64_t VirtualClockMicros() {
-    return clockMicros;
-}
+
 void SetWindowAvailable(bool available) {
     windowAvailable = available;
 }

@@ -103,6 +103,17 @@ TEST_F(Scenario, AFailedSnapshotIsReportedAndKeepsTheOldFile) {
     }
 }
 
+// Another window taking the focus forgets every key hit and button: a Space hit before it writes
+// nothing, and a button held through it turns nothing afterwards.
+TEST_F(Scenario, AFocusChangeFlushesKeysAndButtons) {
+    InputScript script = FromEditor();
+    script.AtFrame(3).Move(93, 283).Press(mouseLeft).AfterMillis(5).Key(keySpace).FocusChange();
+    script.AtFrame(10).Key(keyEscape);
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_FALSE(std::filesystem::exists(studio + "/artout.png"));
+    EXPECT_EQ(PoseTable[1][Column::neckAngle], 32 + 1) << "turned in frame 3 only";
+}
+
 TEST_F(Scenario, EscapeEndsTheLoopBetweenPasses) {
     InputScript script = FromEditor();
     script.AtFrame(5).AfterMillis(5).Key(keyEscape);  // mid-pass: seen at the next pass
