@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/editor_frame.h"
+#include "editor/editor_sections.h"
 #include "editor/status_message.h"
 #include "export/grab_and_save.h"
 #include "platform/canvas.h"
@@ -70,7 +71,7 @@ int RunEditorLoop() {
         if (KeyHits(keyEscape) > 0) return 0;
         if (CloseRequested()) return 0;
         ClearCanvas();
-        if (const Image* dummy = figureSet.Get(FigureSlot::nu)) DrawImage(*dummy, 20, 250);
+        if (const Image* dummy = figureSet.Get(FigureSlot::nu)) DrawImage(*dummy, dummyX, dummyY);
         SetColour(25, 255, 25);
         DrawText(statusMessage, 320, 650);
         SetColour(255, 255, 255);

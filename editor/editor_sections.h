@@ -6,7 +6,11 @@
 
 #include "editor/control_area.h"
 
-// One click area on the dummy and the pose column it turns.
+// Where the editor loop draws the dummy nu.png; the click areas lie over it.
+constexpr int dummyX = 20;
+constexpr int dummyY = 250;
+
+// One click area on the dummy (in screen pixels) and the pose column it turns.
 struct BodyPartArea {
     ControlArea area;
     int column;

@@ -4,22 +4,32 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/editor_sections.h"
 #include "tools/figure_art/character_look.h"
 #include "tools/figure_art/figure_art.h"
 
-// The editor's click areas less the dummy's place (20, 250) on the screen.
-const std::array<DummyArea, 10> dummyAreas = {{
-    {"neck", 63, 83, 22, 45},
-    {"body", 69, 88, 47, 90},
-    {"upper right leg", 80, 100, 92, 124},
-    {"upper left leg", 55, 79, 92, 124},
-    {"lower right leg", 94, 116, 127, 167},
-    {"lower left leg", 41, 62, 127, 167},
-    {"lower right arm", 118, 135, 63, 99},
-    {"lower left arm", 22, 38, 63, 99},
-    {"upper right arm", 89, 118, 50, 63},
-    {"upper left arm", 37, 69, 50, 63},
-}};
+// The editor's click areas less the dummy's place on the screen, with a name for the legend.
+static std::array<DummyArea, 10> DummyAreasFromEditor() {
+    static constexpr std::array<const char*, 10> names = {"neck",
+                                                          "body",
+                                                          "upper right leg",
+                                                          "upper left leg",
+                                                          "lower right leg",
+                                                          "lower left leg",
+                                                          "lower right arm",
+                                                          "lower left arm",
+                                                          "upper right arm",
+                                                          "upper left arm"};
+    std::array<DummyArea, 10> areas;
+    for (std::size_t i = 0; i < areas.size(); i++) {
+        const ControlArea& screen = bodyPartAreas[i].area;
+        areas[i] = {names[i], screen.left - dummyX, screen.right - dummyX, screen.top - dummyY,
+                    screen.bottom - dummyY};
+    }
+    return areas;
+}
+
+const std::array<DummyArea, 10> dummyAreas = DummyAreasFromEditor();
 
 static constexpr int dummyWidth = 152;
 static constexpr int dummyHeight = 176;
