@@ -4,7 +4,7 @@
 # The packages that building and running the program needs.
 runPackages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev)
 # What the tests need on top: GoogleTest, Google Benchmark, a virtual display and its tools.
-testPackages=(googletest libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-apps imagemagick)
+testPackages=(ccache googletest libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-apps imagemagick)
 
 # EnsurePackages NAME...: installs those of the named packages that are not installed yet.
 EnsurePackages() {
