@@ -1,6 +1,7 @@
-// Program entry: no command line is read; the exit code is the program's only result.
-#include "app/program.h"
+// Program entry: the command line says where the program works; the exit code is its only
+// result.
+#include "app/program_arguments.h"
 
-int main() {
-    return RunProgram();
+int main(int argc, char** argv) {
+    return RunWithArguments(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The shipped figure art: five original characters, each a folder of eleven body-part images and
-// a dummy, drawn entirely in code so that every run makes the same pixels. make_figure_art writes
-// them into studio/fig1 .. studio/fig5; the unit tests compare the committed files with them.
+// a dummy, drawn entirely in code so that every run makes the same pixels, and the program's
+// icon. make_figure_art writes them into studio/fig1 .. studio/fig5 and packaging/icons; the unit
+// tests compare the committed files with them.
 #pragma once
 
 #include <array>
@@ -10,6 +11,9 @@
 #include "platform/image.h"
 
 constexpr int figureArtSetCount = 5;
+
+// The sizes the icon is drawn in (pixels a side), as a desktop's icon theme wants them.
+constexpr std::array<int, 3> iconSizes = {48, 128, 256};
 
 // One file of a figure folder.
 struct FigureArtFile {
@@ -40,3 +44,7 @@ std::vector<FigureArtFile> MakeFigureSet(int n);
 // The picture for "Making your own figure": the dummy of set 1 scaled up three times with its ten
 // click areas outlined, numbered and named.
 Image MakeClickAreaPicture();
+
+// The icon at `size` x `size` pixels: the head of set 1, every pixel a block of size / 16
+// pixels. An empty image when size is not a positive multiple of 16.
+Image MakeIcon(int size);

@@ -3,6 +3,7 @@
 //   repository's
 //                                     studio/ folder)
 //   make_figure_art --docs <folder>   writes dummy-click-areas.png, the README picture
+//   make_figure_art --icons <folder>  writes the icons vorniska-48.png, -128.png, -256.png
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -59,12 +60,25 @@ static int WriteDocs(const std::filesystem::path& docs) {
     return WriteFile(MakeClickAreaPicture(), docs / "dummy-click-areas.png") ? 0 : 1;
 }
 
+// Writes the program's icon in each of its sizes into the folder.
+static int WriteIcons(const std::filesystem::path& folder) {
+    if (!MakeFolder(folder)) return 1;
+    bool ok = true;
+    for (int size : iconSizes) {
+        ok =
+            WriteFile(MakeIcon(size), folder / ("vorniska-" + std::to_string(size) + ".png")) && ok;
+    }
+    return ok ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--docs") return WriteDocs(argv[2]);
+    if (argc == 3 && std::string_view(argv[1]) == "--icons") return WriteIcons(argv[2]);
     if (argc == 2 && std::string_view(argv[1]).rfind("-", 0) != 0) return WriteStudio(argv[1]);
     if (argc == 1) return WriteStudio(DefaultStudioFolder());
     std::fprintf(stderr,
                  "usage: make_figure_art [studio-folder]\n"
-                 "       make_figure_art --docs <folder>\n");
+                 "       make_figure_art --docs <folder>\n"
+                 "       make_figure_art --icons <folder>\n");
     return 2;
 }

@@ -1,0 +1,48 @@
+// Reading the command line and starting the program where it asks.
+#include "app/program_arguments.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "app/program.h"
+#include "app/studio_folder.h"
+#include "editor/status_message.h"
+
+static constexpr const char* usageLine = "usage: vorniska [--studio | --help | --version]\n";
+
+static constexpr const char* helpText =
+    "Pose and animate a jointed 2-D figure made of PNG body parts, and write the\n"
+    "animation out as PNG pictures and sprite sheets.\n"
+    "\n"
+    "  (no argument)  work in the current folder: the figures are read from its\n"
+    "                 folders fig1 .. fig5 and the pictures are written into it\n"
+    "  --studio       work in the studio folder ~/vorniska, made on first use with\n"
+    "                 copies of the five shipped figures\n"
+    "  --help         show this help and exit\n"
+    "  --version      show the version and exit\n"
+    "\n"
+    "The controls are described in vorniska(1).\n";
+
+int RunWithArguments(int argc, const char* const* argv) {
+    if (argc <= 1) return RunProgram();
+    const std::string_view argument = argv[1];
+    if (argc == 2 && argument == "--help") {
+        std::printf("%s\n%s", usageLine, helpText);
+        return 0;
+    }
+    if (argc == 2 && argument == "--version") {
+        std::printf("vorniska %s\n", VORNISKA_VERSION);
+        return 0;
+    }
+    if (argc == 2 && argument == "--studio") {
+        statusMessage = EnterStudioFolder();
+        return RunProgram();
+    }
+    if (argc == 2) {
+        std::fprintf(stderr, "vorniska: unknown argument '%s'\n", argv[1]);
+    } else {
+        std::fprintf(stderr, "vorniska: one argument at most, not %d\n", argc - 1);
+    }
+    std::fputs(usageLine, stderr);
+    return 2;
+}

@@ -1,0 +1,47 @@
+# Installing and packaging: `cmake --install` lays the program out the GNU way (bin/, share/),
+# and CPack turns that layout into a package (a .deb on Linux; another generator can be added
+# for another system below).
+include(GNUInstallDirs)
+
+# Where an installed vorniska finds the shipped figure sets: share/vorniska, relative to the
+# folder of the executable, so an installed tree can be moved as a whole.
+set(VORNISKA_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/vorniska)
+file(RELATIVE_PATH shippedSetsFromExecutable
+  ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/vorniska)
+set_property(SOURCE app/studio_folder.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+  SHIPPED_SETS_FROM_EXECUTABLE="${shippedSetsFromExecutable}")
+
+configure_file(packaging/vorniska.metainfo.xml.in vorniska.metainfo.xml @ONLY)
+configure_file(packaging/vorniska.1.in vorniska.1 @ONLY)
+
+install(TARGETS vorniska RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY studio/fig1 studio/fig2 studio/fig3 studio/fig4 studio/fig5
+  DESTINATION ${VORNISKA_SHARE_DIR})
+install(FILES packaging/vorniska.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_BINARY_DIR}/vorniska.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_BINARY_DIR}/vorniska.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(size 48 128 256)
+  install(FILES packaging/icons/vorniska-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME vorniska.png)
+endforeach()
+
+# The package. Its name, version and description come from project().
+set(VORNISKA_MAINTAINER "vorniska developers <vorniska@users.noreply.github.com>"
+  CACHE STRING "The maintainer named in the packages")
+set(CPACK_PACKAGE_NAME vorniska)
+set(CPACK_PACKAGE_CONTACT ${VORNISKA_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_PACKAGE_DESCRIPTION
+  "vorniska poses and animates a jointed 2-D figure built from PNG body-part images and writes \
+the animation out as PNG snapshots, frame pictures and sprite sheets. Five figures come with \
+it; the menu entry works in the studio folder ~/vorniska, made on first use.")
+set(CPACK_STRIP_FILES ON)
+if(UNIX AND NOT APPLE)
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # vorniska_<version>_<arch>.deb
+  set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+  # The dependencies are read from the libraries the executable links (dpkg-shlibdeps).
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+include(CPack)
