@@ -452,3 +452,34 @@ TEST(FigureArtGenerator, DummyWearsTheSetsColours) {
 }
 
 }  // namespace
+
+// The committed icons are the generator's, every size a whole multiple of the 16 x 16 head: each
+// block of size / 16 pixels is one colour and every pixel is fully opaque or fully clear.
+TEST(ProgramIcon, CommittedIconsAreCrispCopiesOfTheHead) {
+    const std::vector<FigureArtFile> set = MakeFigureSet(1);
+    const Image& head = set[9].image;
+    for (int size : iconSizes) {
+        const std::string path = std::string(STUDIO_DIR) + "/../packaging/icons/vorniska-" +
+                                 std::to_string(size) + ".png";
+        const std::optional<Image> committed = LoadImage(path, 0);
+        ASSERT_TRUE(committed) << path;
+        ASSERT_EQ(committed->width, size);
+        ASSERT_EQ(committed->height, size);
+        EXPECT_TRUE(committed->pixels == MakeIcon(size).pixels)
+            << path << " differs from make_figure_art's output; run make_figure_art --icons";
+        const int block = size / head.width;
+        for (int y = 0; y < size; y++) {
+            for (int x = 0; x < size; x++) {
+                const std::size_t at = (static_cast<std::size_t>(y) * size + x) * 4;
+                const std::size_t from =
+                    (static_cast<std::size_t>(y / block) * head.width + x / block) * 4;
+                for (int k = 0; k < 4; k++) {
+                    ASSERT_EQ(committed->pixels[at + k], head.pixels[from + k])
+                        << size << ": " << x << "," << y;
+                }
+                ASSERT_TRUE(committed->pixels[at + 3] == 0 || committed->pixels[at + 3] == 255);
+            }
+        }
+    }
+    for (int size : {0, -16, 40, 50}) EXPECT_EQ(MakeIcon(size).width, 0) << size;
+}
