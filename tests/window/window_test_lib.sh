@@ -14,9 +14,11 @@ studio=$("$build/make_fixture_studio") || fail "cannot make a fixture studio"
 trap 'rm -rf "$studio"' EXIT
 cd "$studio" || fail "cannot enter $studio"
 
-# StartProgram: starts vorniska and waits for its window; sets programPid, window, originX/Y.
+# StartProgram [COMMAND...]: starts vorniska (the build's, when no command is given) and waits
+# for its window; sets programPid, window, originX/Y.
 StartProgram() {
-    "$build/vorniska" >program.log 2>&1 &
+    [ $# -gt 0 ] || set -- "$build/vorniska"
+    "$@" >program.log 2>&1 &
     programPid=$!
     window=""
     for _ in $(seq 100); do
@@ -28,12 +30,18 @@ StartProgram() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     originX=$X
     originY=$Y
-    xdotool mousemove --sync $((originX + 600)) $((originY + 100))
+    MoveTo 600 100
     sleep 0.3
 }
 
-# MoveTo X Y: the mouse to window pixel (X, Y).
-MoveTo() { xdotool mousemove --sync $((originX + $1)) $((originY + $2)); }
+# MoveTo X Y: the mouse to window pixel (X, Y). (xdotool's --sync waits for a motion, which
+# never comes when the pointer is there already.)
+MoveTo() {
+    local X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell)"
+    [ "$X" -eq $((originX + $1)) ] && [ "$Y" -eq $((originY + $2)) ] && return 0
+    xdotool mousemove --sync $((originX + $1)) $((originY + $2))
+}
 
 # ClickAt X Y [SECONDS]: press the left button there, hold it, release.
 ClickAt() {
