@@ -3,8 +3,9 @@
 
 # The packages that building and running the program needs.
 runPackages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev)
-# What the tests need on top: GoogleTest, Google Benchmark, a virtual display and its tools.
-testPackages=(ccache googletest libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-apps imagemagick)
+# What the tests need on top: GoogleTest, Google Benchmark, a virtual display and its tools, and
+# the desktop's and Debian's checkers of the installed files and the package.
+testPackages=(ccache googletest libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-apps imagemagick desktop-file-utils appstream dpkg-dev file man-db)
 
 # EnsurePackages NAME...: installs those of the named packages that are not installed yet.
 EnsurePackages() {
