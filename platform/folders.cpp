@@ -24,9 +24,14 @@ std::string ExecutableFolder() {
 
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    const passwd* entry = getpwuid(getuid());
-    return entry && entry->pw_dir && *entry->pw_dir ? entry->pw_dir : "";
+    if (!home || !*home) {
+        const passwd* entry = getpwuid(getuid());
+        home = entry && entry->pw_dir ? entry->pw_dir : "";
+    }
+    // "/home/ann/" is "/home/ann", so that paths made from it read well.
+    std::string folder = home;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
 }
 
 std::string CurrentFolder() {

@@ -28,9 +28,10 @@ const Rgb userHead = {20, 90, 250};
 // What is in the home folder before the run.
 enum class HomeHas {
     nothing,
-    studioWithUserFiles,  // ~/vorniska with the user's own fig1/head.png and no fig2 yet
-    fileNamedVorniska,    // a file where the studio folder should be
-    noHomeFolder,         // $HOME names a folder that does not exist
+    nothingAndHomeEndsInASlash,  // $HOME is written "/tmp/.../"
+    studioWithUserFiles,         // ~/vorniska with the user's own fig1/head.png and no fig2 yet
+    fileNamedVorniska,           // a file where the studio folder should be
+    noHomeFolder,                // $HOME names a folder that does not exist
 };
 
 // Where the program ends up working.
@@ -61,6 +62,15 @@ const ArgumentCase argumentCases[] = {
     {"StudioMadeOnFirstUse",
      {"--studio"},
      HomeHas::nothing,
+     0,
+     WorksIn::studioFolder,
+     shippedHead,
+     "Working in ",
+     "",
+     ""},
+    {"StudioUnderAHomeThatEndsInASlash",
+     {"--studio"},
+     HomeHas::nothingAndHomeEndsInASlash,
      0,
      WorksIn::studioFolder,
      shippedHead,
@@ -158,6 +168,9 @@ protected:
         switch (has) {
             case HomeHas::nothing:
                 break;
+            case HomeHas::nothingAndHomeEndsInASlash:
+                setenv("HOME", (home + "/").c_str(), 1);
+                break;
             case HomeHas::studioWithUserFiles:
                 fs::create_directories(studioFolder + "/fig1");
                 ASSERT_TRUE(
@@ -216,7 +229,7 @@ TEST_P(ProgramArguments, WorkWhereTheArgumentsSay) {
     EXPECT_EQ(firstStatus.rfind(c.status, 0), 0u) << firstStatus;
     if (c.worksIn == WorksIn::studioFolder) {
         EXPECT_EQ(firstStatus, "Working in " + studioFolder);
-    } else if (c.home != HomeHas::nothing) {
+    } else if (c.home == HomeHas::fileNamedVorniska || c.home == HomeHas::noHomeFolder) {
         EXPECT_NE(firstStatus.find("working in " + studio), std::string::npos) << firstStatus;
     }
     const Image snapshot = LoadImage(worksIn + "/artout.png", 0).value_or(Image{});
