@@ -50,7 +50,10 @@ std::string EnterStudioFolder() {
         const int failures = CopyShippedSets(studio);
         if (EnterFolder(studio, why)) {
             std::string message = "Working in " + studio;
-            if (failures > 0) message += " (" + std::to_string(failures) + " files not copied)";
+            if (failures > 0) {
+                message += " (" + std::to_string(failures) + (failures == 1 ? " file" : " files") +
+                           " not copied)";
+            }
             return message;
         }
     }

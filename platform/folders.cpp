@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/image_file.h"
-
 std::string ExecutableFolder() {
     std::string path(4096, '\0');
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
@@ -43,19 +41,21 @@ std::string CurrentFolder() {
 
 bool IsFolder(std::string_view path) {
     struct stat info;
-    return stat(NativePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return stat(std::string(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool MakeFolder(std::string_view path, std::string& why) {
-    const std::string native = NativePath(path);
-    if (mkdir(native.c_str(), 0777) == 0 || IsFolder(native)) return true;
+    const std::string folder(path);
+    if (mkdir(folder.c_str(), 0777) == 0) return true;
+    const int error = errno;
+    if (IsFolder(folder)) return true;
     // mkdir says EEXIST for a file of that name too: say what is in the way.
-    why = errno == EEXIST ? "a file of that name is in the way" : std::strerror(errno);
+    why = error == EEXIST ? "a file of that name is in the way" : std::strerror(error);
     return false;
 }
 
 bool EnterFolder(std::string_view path, std::string& why) {
-    if (chdir(NativePath(path).c_str()) == 0) return true;
+    if (chdir(std::string(path).c_str()) == 0) return true;
     why = std::strerror(errno);
     return false;
 }
@@ -124,8 +124,8 @@ static bool CopyNewFile(const std::string& source, const std::string& target) {
 }
 
 std::vector<std::string> CopyMissingFiles(std::string_view from, std::string_view to) {
-    const std::string source = NativePath(from);
-    const std::string target = NativePath(to);
+    const std::string source(from);
+    const std::string target(to);
     std::vector<std::string> failed;
     const std::vector<std::string> names = RegularFiles(source);
     std::string why;
