@@ -11,31 +11,45 @@ file(RELATIVE_PATH shippedSetsFromExecutable
 set_property(SOURCE app/studio_folder.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   SHIPPED_SETS_FROM_EXECUTABLE="${shippedSetsFromExecutable}")
 
-configure_file(packaging/vorniska.metainfo.xml.in vorniska.metainfo.xml @ONLY)
-configure_file(packaging/vorniska.1.in vorniska.1 @ONLY)
-
 install(TARGETS vorniska RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY studio/fig1 studio/fig2 studio/fig3 studio/fig4 studio/fig5
   DESTINATION ${VORNISKA_SHARE_DIR})
-install(FILES packaging/vorniska.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_BINARY_DIR}/vorniska.metainfo.xml
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${CMAKE_BINARY_DIR}/vorniska.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-foreach(size 48 128 256)
-  install(FILES packaging/icons/vorniska-${size}.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME vorniska.png)
-endforeach()
 
-# The package. Its name, version and description come from project().
+# What a freedesktop desktop (Linux and the like) reads: the menu entry, the software centre's
+# description, the icon and the manual page.
+if(UNIX AND NOT APPLE)
+  configure_file(packaging/vorniska.metainfo.xml.in vorniska.metainfo.xml @ONLY)
+  # The manual page is installed compressed, as Debian's policy and every man reader expect.
+  configure_file(packaging/vorniska.1.in vorniska.1 @ONLY)
+  find_program(GZIP_PROGRAM gzip REQUIRED)
+  add_custom_command(OUTPUT vorniska.1.gz
+    COMMAND ${GZIP_PROGRAM} -9 -n -c vorniska.1 > vorniska.1.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/vorniska.1
+    COMMENT "Compressing the manual page")
+  add_custom_target(manual_page ALL DEPENDS vorniska.1.gz)
+
+  install(FILES packaging/vorniska.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${CMAKE_BINARY_DIR}/vorniska.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES ${CMAKE_BINARY_DIR}/vorniska.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  foreach(size 48 128 256)
+    install(FILES packaging/icons/vorniska-${size}.png
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME vorniska.png)
+  endforeach()
+endif()
+
+# The package. Its version, homepage and one-line summary come from project().
 set(VORNISKA_MAINTAINER "vorniska developers <vorniska@users.noreply.github.com>"
   CACHE STRING "The maintainer named in the packages")
 set(CPACK_PACKAGE_NAME vorniska)
 set(CPACK_PACKAGE_CONTACT ${VORNISKA_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+# Debian shows the description as it is, line by line: keep the lines short.
 set(CPACK_PACKAGE_DESCRIPTION
-  "vorniska poses and animates a jointed 2-D figure built from PNG body-part images and writes \
-the animation out as PNG snapshots, frame pictures and sprite sheets. Five figures come with \
-it; the menu entry works in the studio folder ~/vorniska, made on first use.")
+  "vorniska poses and animates a jointed 2-D figure built from PNG body-part
+images and writes the animation out as PNG snapshots, frame pictures and
+sprite sheets. Five figures come with it; the menu entry works in the studio
+folder ~/vorniska, made on first use.")
 set(CPACK_STRIP_FILES ON)
 if(UNIX AND NOT APPLE)
   set(CPACK_GENERATOR DEB)

@@ -23,7 +23,7 @@ grep -q '<launchable type="desktop-id">vorniska.desktop</launchable>' "$metainfo
 grep -q "<release version=\"$(ProgramVersion)\"" "$metainfo" ||
     fail "the metainfo's release is not the program's version $(ProgramVersion)"
 
-manPage="$share/man/man1/vorniska.1"
+manPage="$share/man/man1/vorniska.1.gz"
 [ -f "$manPage" ] || fail "no manual page"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manPage" 2>&1 >"$work/man.txt")
 [ -z "$warnings" ] || fail "man warns: $warnings"
