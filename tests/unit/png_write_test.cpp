@@ -1,0 +1,199 @@
+// PNG writing: the file's format and compression level, permissions, and safety on failure. The
+// written files are read back with the loader, which its own tests check against independently
+// made files.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/image_file.h"
+#include "tests/unit/png_test_folder.h"
+
+namespace {
+
+//----------------------------------------------------------------------------------
+// Writing
+//----------------------------------------------------------------------------------
+
+Image NoisyPicture(int width, int height, std::uint32_t seed) {
+    Image image = MakeImage(width, height);
+    Noise noise(seed);
+    for (std::uint8_t& b : image.pixels) b = static_cast<std::uint8_t>(noise.Next());
+    return image;
+}
+
+// Smooth, so that compression levels make a difference.
+Image GradientPicture(int width, int height) {
+    Image image = MakeImage(width, height);
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(y);
+            p[2] = static_cast<std::uint8_t>((x + y) / 2);
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+class WriteLevel : public PngFileTest, public ::testing::WithParamInterface<int> {};
+
+// What is written reads back pixel for pixel (alpha included), as an 8-bit RGBA file that is
+// not interlaced.
+TEST_P(WriteLevel, RoundTripsAsEightBitRgba) {
+    const Image picture = NoisyPicture(13, 7, 11);
+    ASSERT_TRUE(WritePng(picture, Path("out.png"), GetParam()));
+    const std::optional<Image> back = LoadImage(Path("out.png"), imageDefaultFlags);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->width, 13);
+    EXPECT_EQ(back->height, 7);
+    EXPECT_EQ(back->pixels, picture.pixels);
+
+    const Bytes file = ReadBytes(Path("out.png"));
+    ASSERT_GE(file.size(), 33u);
+    EXPECT_EQ(std::string(file.begin() + 12, file.begin() + 16), "IHDR");
+    EXPECT_EQ(GetBe32(file, 16), 13u);
+    EXPECT_EQ(GetBe32(file, 20), 7u);
+    EXPECT_EQ(file[24], 8);  // bit depth
+    EXPECT_EQ(file[25], 6);  // RGBA
+    EXPECT_EQ(file[28], 0);  // not interlaced
+    EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"out.png"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WriteLevel, ::testing::Values(-5, 0, 1, 5, 9, 100));
+
+// The level reaches the encoder, clamped to 0..9: out-of-range levels write exactly what the
+// nearest valid level writes, and level 9 packs tighter than level 0.
+TEST_F(PngFileTest, CompressionLevelIsClamped) {
+    const Image picture = GradientPicture(200, 100);
+    Bytes files[4];
+    const int levels[4] = {-3, 0, 9, 42};
+    for (int i = 0; i < 4; i++) {
+        ASSERT_TRUE(WritePng(picture, Path("level.png"), levels[i]));
+        files[i] = ReadBytes(Path("level.png"));
+    }
+    EXPECT_EQ(files[0], files[1]);
+    EXPECT_EQ(files[2], files[3]);
+    EXPECT_LT(files[2].size(), files[1].size());
+}
+
+// An existing file is replaced, and the new file has the old one's permissions; a new file gets
+// the usual permissions of a new file, not private ones.
+TEST_F(PngFileTest, OverwritesAndKeepsUsualPermissions) {
+    ASSERT_TRUE(WritePng(NoisyPicture(3, 3, 1), Path("out.png"), 5));
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat st;
+    ASSERT_EQ(stat(Path("out.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+
+    chmod(Path("out.png").c_str(), 0640);
+    const Image second = NoisyPicture(4, 2, 2);
+    ASSERT_TRUE(WritePng(second, Path("out.png"), 5));
+    EXPECT_EQ(LoadImage(Path("out.png"), 0)->pixels, second.pixels);
+    ASSERT_EQ(stat(Path("out.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"out.png"});
+}
+
+// The program's backslash paths work for writing too.
+TEST_F(PngFileTest, WritesThroughBackslashPaths) {
+    std::filesystem::create_directory(Path("sub"));
+    ASSERT_TRUE(WritePng(NoisyPicture(2, 2, 3), dir + "\\sub\\artout.png", 5));
+    EXPECT_TRUE(std::filesystem::is_regular_file(Path("sub/artout.png")));
+}
+
+struct BadPictureCase {
+    const char* name;
+    int width;
+    int height;
+    std::size_t bytes;
+};
+
+// Printed as its name, which keeps test lists readable.
+void PrintTo(const BadPictureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BadPicture : public PngFileTest, public ::testing::WithParamInterface<BadPictureCase> {};
+
+// A picture of no size, or whose pixels do not match its size, is refused without a file.
+TEST_P(BadPicture, IsRefused) {
+    Image picture;
+    picture.width = GetParam().width;
+    picture.height = GetParam().height;
+    picture.pixels.assign(GetParam().bytes, 7);
+    EXPECT_FALSE(WritePng(picture, Path("out.png"), 5));
+    EXPECT_TRUE(FolderNames(dir).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, BadPicture,
+                         ::testing::Values(BadPictureCase{"zeroWidth", 0, 5, 0},
+                                           BadPictureCase{"zeroHeight", 5, 0, 0},
+                                           BadPictureCase{"negative", -2, -2, 16},
+                                           BadPictureCase{"tooFewBytes", 3, 3, 35},
+                                           BadPictureCase{"tooManyBytes", 3, 3, 37}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A folder that does not exist: false, and nothing is created.
+TEST_F(PngFileTest, WriteIntoMissingFolderFails) {
+    EXPECT_FALSE(WritePng(NoisyPicture(2, 2, 1), Path("nowhere/out.png"), 5));
+    EXPECT_TRUE(FolderNames(dir).empty());
+}
+
+// A target that is a folder cannot be replaced: false, the folder stays, no temporary file.
+TEST_F(PngFileTest, WriteOverAFolderFails) {
+    std::filesystem::create_directory(Path("out.png"));
+    EXPECT_FALSE(WritePng(NoisyPicture(2, 2, 1), Path("out.png"), 5));
+    EXPECT_TRUE(std::filesystem::is_directory(Path("out.png")));
+    EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"out.png"});
+}
+
+// A write that fails halfway (here the file size limit is hit while the data goes out) leaves
+// the old file byte for byte and removes the temporary file.
+TEST_F(PngFileTest, FailedWriteLeavesTheOldFileIntact) {
+    const Bytes old = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
+    WriteBytes(Path("out.png"), old);
+
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WritePng(NoisyPicture(128, 128, 9), Path("out.png"), 5);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadBytes(Path("out.png")), old);
+    EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"out.png"});
+}
+
+// A folder without write permission: false and the old file stays. Root may write anywhere,
+// so the case only runs where the permission holds.
+TEST_F(PngFileTest, WriteIntoReadOnlyFolderFails) {
+    std::filesystem::create_directory(Path("locked"));
+    const Bytes old = {'k', 'e', 'e', 'p'};
+    WriteBytes(Path("locked/out.png"), old);
+    chmod(Path("locked").c_str(), 0555);
+    if (access(Path("locked").c_str(), W_OK) == 0) {
+        chmod(Path("locked").c_str(), 0755);
+        GTEST_SKIP() << "this user may write into read-only folders";
+    }
+    EXPECT_FALSE(WritePng(NoisyPicture(2, 2, 1), Path("locked/out.png"), 5));
+    chmod(Path("locked").c_str(), 0755);
+    EXPECT_EQ(ReadBytes(Path("locked/out.png")), old);
+    EXPECT_EQ(FolderNames(Path("locked")), std::vector<std::string>{"out.png"});
+}
+
+}  // namespace
