@@ -1,17 +1,51 @@
 // Writing PNG files through libpng. libpng reports errors by longjmp, so the function that holds
 // the setjmp works on plain data only. Warnings are swallowed: a failed write is a return value.
+//
+// The picture is encoded into memory first, then put in place so that the target is at every
+// moment either the old file or the whole new one: an unnamed temporary file (O_TMPFILE) beside
+// the target, linked in under a temporary name and renamed over the target, or, where the file
+// system has no unnamed files, a named temporary file from the start. A kill leaves a named
+// temporary file behind only in the second case (or in the microseconds between link and rename);
+// its name carries the writer's process id, so a later write removes it once that process is gone.
+#include <dirent.h>
 #include <fcntl.h>
 #include <png.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/image_file.h"
+
+// Symbolic links followed from the named path before the write gives up (as the system's own
+// limit for path lookups).
+static constexpr int maxLinkHops = 40;
+// Temporary files are ".<name>.tmp-<pid>-XXXXXX" beside the target.
+static constexpr const char* tempMarker = ".tmp-";
+// An overwrite in place keeps the old file in memory to put it back on failure.
+static constexpr off_t maxOverwrittenBytes = off_t{64} << 20;
+
+//----------------------------------------------------------------------------------
+// Encoding into memory
+//----------------------------------------------------------------------------------
+
+// The encoded file, grown with realloc so that nothing throws inside libpng's callbacks.
+struct PngBuffer {
+    unsigned char* data;
+    std::size_t size;
+    std::size_t capacity;
+};
 
 // Jumps back to the encoder's setjmp; libpng must not return from here.
 static void PngError(png_structp png, png_const_charp) {
@@ -21,13 +55,26 @@ static void PngError(png_structp png, png_const_charp) {
 // Quiet: the caller only learns whether the file was written.
 static void PngWarning(png_structp, png_const_charp) {}
 
-//----------------------------------------------------------------------------------
-// Writing
-//----------------------------------------------------------------------------------
+// libpng's output callback: appends to the buffer, doubling its room as needed.
+static void AppendToBuffer(png_structp png, png_bytep bytes, png_size_t length) {
+    PngBuffer* buffer = static_cast<PngBuffer*>(png_get_io_ptr(png));
+    if (buffer->size + length > buffer->capacity) {
+        const std::size_t capacity = std::max(buffer->size + length, buffer->capacity * 2);
+        void* grown = std::realloc(buffer->data, capacity);
+        if (grown == nullptr) png_error(png, "out of memory");
+        buffer->data = static_cast<unsigned char*>(grown);
+        buffer->capacity = capacity;
+    }
+    std::memcpy(buffer->data + buffer->size, bytes, length);
+    buffer->size += length;
+}
 
-// Encodes an RGBA8 picture into an open file: 8-bit RGBA, not interlaced, libpng's default
-// filters. Holds a setjmp, so it takes plain pointers and sizes.
-static bool EncodePng(FILE* file, const std::uint8_t* pixels, int width, int height, int level) {
+static void FlushNothing(png_structp) {}
+
+// Encodes an RGBA8 picture: 8-bit RGBA, not interlaced, libpng's default filters. Holds a
+// setjmp, so it takes plain pointers and sizes; the caller frees the buffer's data.
+static bool EncodePng(PngBuffer* buffer, const std::uint8_t* pixels, int width, int height,
+                      int level) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -39,7 +86,7 @@ static bool EncodePng(FILE* file, const std::uint8_t* pixels, int width, int hei
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, buffer, AppendToBuffer, FlushNothing);
     png_set_compression_level(png, level);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -52,23 +99,198 @@ static bool EncodePng(FILE* file, const std::uint8_t* pixels, int width, int hei
     return true;
 }
 
-// The new file gets the permission bits of the file it replaces, or those a newly created file
-// would get; mkstemp alone would leave it readable by its owner only.
-static void SetOutputMode(int fd, const std::string& target) {
-    struct stat st;
-    mode_t mode;
-    if (stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+//----------------------------------------------------------------------------------
+// Files
+//----------------------------------------------------------------------------------
+
+// Writes every byte, going on after interruptions. Under a file-size limit the write fails with
+// EFBIG (SIGXFSZ is ignored), like any other failed write.
+static bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
     }
-    fchmod(fd, mode);
+    return true;
 }
 
-// Written beside the target under a unique temporary name, flushed to disk, then renamed over
-// the target, so the target is either the old file or the complete new one.
+// The data on disk, then closed; false when any step fails.
+static bool WriteSyncClose(int fd, const PngBuffer& png) {
+    bool ok = WriteAll(fd, png.data, png.size);
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    return ok;
+}
+
+// The path a write really goes to: symbolic links are followed to their target, so the link
+// stays and the file it points at is replaced. Empty when the links loop or cannot be read.
+static std::string ResolveLinks(std::string path) {
+    for (int hop = 0; hop < maxLinkHops; hop++) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::vector<char> link(static_cast<std::size_t>(std::max<off_t>(st.st_size, 255)) + 1);
+        const ssize_t length = readlink(path.c_str(), link.data(), link.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) return {};
+        std::string next(link.data(), static_cast<std::size_t>(length));
+        const std::size_t slash = path.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+        path = next;
+    }
+    return {};
+}
+
+// The permission bits of the file being replaced, or those a newly created file would get.
+static mode_t OutputMode(const struct stat* existing) {
+    if (existing != nullptr) return existing->st_mode & 07777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Removes the temporary files that writers killed before they could clean up left in this
+// folder: only regular files of this user, named as this writer names them, whose process is
+// gone (a live process, even an unrelated one that got the same id, keeps its file).
+static void RemoveStaleTempFiles(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        const char* marker = name[0] == '.' ? std::strstr(name, tempMarker) : nullptr;
+        if (marker == nullptr) continue;
+        char* end = nullptr;
+        const long pid = std::strtol(marker + std::strlen(tempMarker), &end, 10);
+        if (pid <= 0 || *end != '-' || std::strlen(end + 1) != 6) continue;
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        struct stat st;
+        if (fstatat(dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == geteuid()) {
+            unlinkat(dirfd(dir), name, 0);
+        }
+    }
+    closedir(dir);
+}
+
+// A temporary name beside the target, unique by the process id and six random characters.
+static std::string TempTemplate(const std::string& folder, const std::string& name) {
+    return folder + "/." + name + tempMarker + std::to_string(getpid()) + "-XXXXXX";
+}
+
+// Links the unnamed file under this path. Linking by descriptor needs a capability most users
+// lack; the /proc path of the descriptor does not.
+static bool LinkUnnamedFile(int fd, const std::string& path) {
+    if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+    const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
+    return linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Links the unnamed file in under a fresh temporary name and renames that over the target.
+static int LinkOverTarget(int fd, const std::string& target, const std::string& folder,
+                          const std::string& name) {
+    for (int attempt = 0; attempt < 100; attempt++) {
+        std::string temp = TempTemplate(folder, name);
+        const int probe = mkostemp(temp.data(), O_CLOEXEC);  // picks a free name
+        if (probe < 0) return -1;
+        close(probe);
+        unlink(temp.c_str());
+        if (LinkUnnamedFile(fd, temp)) {
+            if (std::rename(temp.c_str(), target.c_str()) == 0) return 1;
+            unlink(temp.c_str());
+            return 0;
+        }
+        if (errno != EEXIST) return -1;  // taken meanwhile: another name; otherwise no links
+    }
+    return 0;
+}
+
+// Writes the file unnamed and links it in once it is whole: directly under the target's name
+// when there is no file of that name, otherwise under a temporary name renamed over it.
+// Returns 1 on success, 0 on a failed write, -1 when no unnamed file can be made or linked
+// there, so the caller tries the next way.
+static int PlaceThroughUnnamedFile(const PngBuffer& png, const std::string& target,
+                                   const std::string& folder, const std::string& name, mode_t mode,
+                                   bool replacing) {
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    int placed = 0;
+    if (fchmod(fd, mode) == 0 && WriteAll(fd, png.data, png.size) && fsync(fd) == 0) {
+        if (!replacing && LinkUnnamedFile(fd, target)) {
+            placed = 1;
+        } else if (replacing || errno == EEXIST) {
+            placed = LinkOverTarget(fd, target, folder, name);
+        } else {
+            placed = -1;
+        }
+    }
+    close(fd);
+    return placed;
+}
+
+// A named temporary file beside the target, written, then renamed over it. -1 when no
+// temporary file can be made there (for example a folder the user may not create files in).
+static int PlaceThroughNamedFile(const PngBuffer& png, const std::string& target,
+                                 const std::string& folder, const std::string& name, mode_t mode) {
+    std::string temp = TempTemplate(folder, name);
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    bool ok = fchmod(fd, mode) == 0;
+    ok = WriteSyncClose(fd, png) && ok;
+    if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok ? 1 : 0;
+}
+
+// The last resort, for a folder that takes no new file: the existing file is overwritten where
+// it is. Its old bytes are kept, and put back if the new ones cannot all be written; a file too
+// large to keep is not overwritten.
+static bool OverwriteInPlace(const PngBuffer& png, const std::string& target) {
+    const int fd = open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat st;
+    std::vector<unsigned char> old;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxOverwrittenBytes;
+    if (ok) {
+        old.resize(static_cast<std::size_t>(st.st_size));
+        ok = pread(fd, old.data(), old.size(), 0) == static_cast<ssize_t>(old.size());
+    }
+    if (!ok) {
+        close(fd);
+        return false;
+    }
+    const bool written = WriteAll(fd, png.data, png.size) &&
+                         ftruncate(fd, static_cast<off_t>(png.size)) == 0 && fsync(fd) == 0;
+    if (!written && lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, old.data(), old.size()) &&
+        ftruncate(fd, static_cast<off_t>(old.size())) == 0) {
+        fsync(fd);
+    }
+    return close(fd) == 0 && written;
+}
+
+// Puts the encoded file in place at the target, through the first of the ways above that works.
+static bool PlaceFile(const PngBuffer& png, const std::string& named) {
+    const std::string target = ResolveLinks(named);
+    if (target.empty()) return false;
+    struct stat existing;
+    const bool replacing = stat(target.c_str(), &existing) == 0;
+    // Only a regular file is replaced: never a folder, a device or a pipe a link points at.
+    if (replacing && !S_ISREG(existing.st_mode)) return false;
+
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : target.substr(0, slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty()) return false;
+    const mode_t mode = OutputMode(replacing ? &existing : nullptr);
+    RemoveStaleTempFiles(folder);
+
+    int placed = PlaceThroughUnnamedFile(png, target, folder, name, mode, replacing);
+    if (placed < 0) placed = PlaceThroughNamedFile(png, target, folder, name, mode);
+    if (placed < 0 && replacing) return OverwriteInPlace(png, target);
+    return placed == 1;
+}
+
 bool WritePng(const Image& picture, std::string_view path, int level) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
@@ -76,22 +298,13 @@ bool WritePng(const Image& picture, std::string_view path, int level) {
     }
     const std::string target = NativePath(path);
     if (target.empty()) return false;
-    std::string temp = target + ".tmpXXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    SetOutputMode(fd, target);
-    FILE* file = fdopen(fd, "wb");
-    if (file == nullptr) {
-        close(fd);
-        unlink(temp.c_str());
-        return false;
-    }
-    bool ok = EncodePng(file, picture.pixels.data(), picture.width, picture.height,
+    // A file-size limit makes the write fail with an error rather than end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    PngBuffer png = {nullptr, 0, 0};
+    bool ok = EncodePng(&png, picture.pixels.data(), picture.width, picture.height,
                         std::clamp(level, 0, 9));
-    ok = std::fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
+    if (ok) ok = PlaceFile(png, target);
+    std::free(png.data);
     return ok;
 }
