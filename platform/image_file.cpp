@@ -47,8 +47,51 @@ struct PngReader {
     FILE* file;
     png_uint_32 width;
     png_uint_32 height;
-    bool hasAlpha;  // an alpha colour type or a tRNS chunk: the file's own alpha is kept
+    bool hasAlpha;             // an alpha colour type or a tRNS chunk: the file's own alpha is kept
+    bool masked;               // the mask flag was given
+    bool maskedWhileDecoding;  // a 16-bit file without alpha: masked from its own samples
 };
+
+// A 16-bit sample as 8 bits, rounded as libpng's own scaling rounds it.
+static png_byte ScaleSample16(const png_byte* sample) {
+    const unsigned value = (unsigned{sample[0]} << 8) | sample[1];
+    return static_cast<png_byte>((value * 255 + 32767) / 65535);
+}
+
+// The mask rule for 16-bit files without alpha acts on the 16-bit samples, before they are
+// scaled: only (0, 0, 0) is black, while (0, 0, 1) to (0, 0, 128), which scale to 8-bit black,
+// stay opaque. Turns a row of grey or RGB 16-bit samples into RGBA8 in place: RGB shrinks, so it
+// runs forwards; grey grows, so it runs backwards.
+static void MaskSixteenBitRow(png_structp, png_row_infop row, png_bytep data) {
+    const png_uint_32 width = row->width;
+    if (row->channels == 3) {
+        for (png_uint_32 x = 0; x < width; x++) {
+            const png_byte* in = data + x * 6;
+            const bool black = (in[0] | in[1] | in[2] | in[3] | in[4] | in[5]) == 0;
+            const png_byte red = ScaleSample16(in), green = ScaleSample16(in + 2),
+                           blue = ScaleSample16(in + 4);
+            png_byte* out = data + x * 4;
+            out[0] = red;
+            out[1] = green;
+            out[2] = blue;
+            out[3] = black ? 0 : 255;
+        }
+    } else {
+        for (png_uint_32 x = width; x-- > 0;) {
+            const png_byte* in = data + x * 2;
+            const bool black = (in[0] | in[1]) == 0;
+            const png_byte grey = ScaleSample16(in);
+            png_byte* out = data + x * 4;
+            out[0] = out[1] = out[2] = grey;
+            out[3] = black ? 0 : 255;
+        }
+    }
+    row->channels = 4;
+    row->bit_depth = 8;
+    row->pixel_depth = 32;
+    row->rowbytes = static_cast<std::size_t>(width) * 4;
+    row->color_type = PNG_COLOR_TYPE_RGB_ALPHA;
+}
 
 // Reads the chunks before the image data, checks the size against the limits and sets up the
 // transforms that turn every colour type and bit depth into RGBA8. Holds a setjmp.
@@ -69,10 +112,16 @@ static bool ReadPngHeader(PngReader* r) {
     const bool hasTrns = png_get_valid(r->png, r->info, PNG_INFO_tRNS) != 0;
     r->hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || hasTrns;
 
-    png_set_expand(r->png);    // palette to RGB, grey below 8 bits to 8, tRNS to an alpha channel
-    png_set_scale_16(r->png);  // 16-bit samples to 8 with rounding
-    png_set_gray_to_rgb(r->png);
-    if (!r->hasAlpha) png_set_add_alpha(r->png, 0xFF, PNG_FILLER_AFTER);
+    png_set_expand(r->png);  // palette to RGB, grey below 8 bits to 8, tRNS to an alpha channel
+    r->maskedWhileDecoding = r->masked && !r->hasAlpha && bitDepth == 16;
+    if (r->maskedWhileDecoding) {
+        png_set_read_user_transform_fn(r->png, MaskSixteenBitRow);
+        png_set_user_transform_info(r->png, nullptr, 8, 4);
+    } else {
+        png_set_scale_16(r->png);  // 16-bit samples to 8 with rounding
+        png_set_gray_to_rgb(r->png);
+        if (!r->hasAlpha) png_set_add_alpha(r->png, 0xFF, PNG_FILLER_AFTER);
+    }
     png_set_interlace_handling(r->png);
     png_read_update_info(r->png, r->info);
     if (png_get_rowbytes(r->png, r->info) != static_cast<std::size_t>(width) * 4) return false;
@@ -127,6 +176,7 @@ std::optional<Image> LoadImage(std::string_view path, int flags) {
 
     PngReader r = {};
     r.file = file;
+    r.masked = (flags & imageMasked) != 0;
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     if (r.png != nullptr) r.info = png_create_info_struct(r.png);
     std::optional<Image> result;
@@ -142,7 +192,7 @@ std::optional<Image> LoadImage(std::string_view path, int flags) {
             const std::size_t stride = static_cast<std::size_t>(r.width) * 4;
             for (png_uint_32 y = 0; y < r.height; y++) rows[y] = image.pixels.data() + y * stride;
             if (ReadPngRows(&r, rows.data())) {
-                if ((flags & imageMasked) != 0 && !r.hasAlpha) ApplyBlackMask(image);
+                if (r.masked && !r.hasAlpha && !r.maskedWhileDecoding) ApplyBlackMask(image);
                 image.filtered = (flags & imageFiltered) != 0;
                 result = std::move(image);
             }

@@ -355,6 +355,11 @@ PngPicture Picture(int colourType, int bitDepth, int width, std::vector<std::uin
     return p;
 }
 
+PngPicture Interlaced(PngPicture p) {
+    p.interlaced = true;
+    return p;
+}
+
 class MaskFlag : public PngFileTest, public ::testing::WithParamInterface<MaskCase> {};
 
 // Masking acts only on files without alpha: pure black turns transparent, all else opaque;
@@ -387,6 +392,21 @@ INSTANTIATE_TEST_SUITE_P(
                  Picture(2, 16, 2, {0, 0, 0, 65535, 0, 32896}),
                  imageMasked,
                  {0, 0, 0, 0, 255, 0, 128, 255}},
+        // In 16 bits only (0, 0, 0) is black: samples that scale to 8-bit 0 are not.
+        MaskCase{"rgb16NearBlackMasked",
+                 Picture(2, 16, 4, {0, 0, 0, 0, 0, 1, 0, 0, 128, 0, 0, 200}),
+                 imageMasked,
+                 {0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 1, 255}},
+        MaskCase{"grey16NearBlackMasked",
+                 Picture(0, 16, 3, {0, 1, 65535}),
+                 imageMasked,
+                 {0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255}},
+        MaskCase{
+            "interlacedRgb16NearBlackMasked",
+            Interlaced(Picture(2, 16, 3,
+                               {0, 0, 0, 0, 0, 1, 0, 0, 128, 65535, 0, 0, 0, 0, 0, 1, 0, 0})),
+            imageMasked,
+            {0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 255}},
         MaskCase{"grey8Masked",
                  Picture(0, 8, 3, {0, 1, 255}),
                  imageMasked,
