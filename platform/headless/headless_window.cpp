@@ -1,13 +1,13 @@
 // The headless back end: no window, input from a script of timed events, a virtual clock that
-// moves on at each flip and by a microsecond at each input query.
+// moves on at each flip and by a microsecond at each input query. The input state itself is the
+// shared bookkeeping's, as on the real window.
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <map>
 
 #include "platform/canvas.h"
 #include "platform/headless/headless_script.h"
 #include "platform/input.h"
+#include "platform/input_bookkeeping.h"
 #include "platform/window.h"
 
 static constexpr double frameMicros = 1000000.0 / framesPerSecond;
@@ -22,16 +22,6 @@ static double nextFrameMicros = frameMicros;
 static int flips = 0;
 static std::function<void(int)> flipObserver;
 static bool windowAvailable = true;
-
-static std::array<bool, 3> buttonDown{};
-// As on the real window, a button counts as down for at least this long after its press.
-static constexpr std::int64_t shortestPressMicros = 10000;
-static std::array<std::int64_t, 3> pressedAt{};
-static std::array<std::int64_t, 3> releaseDueAt{};  // 0: no release waiting
-static int mouseX = 0;
-static int mouseY = 0;
-static std::map<int, int> keyHits;
-static bool closeRequested = false;
 
 InputScript& InputScript::AtFrame(int frame) {
     time = static_cast<std::int64_t>(std::floor(frame * frameMicros));
@@ -88,12 +78,7 @@ void SetInputScript(const InputScript& input) {
     clockMicros = 0;
     nextFrameMicros = frameMicros;
     flips = 0;
-    buttonDown = {};
-    releaseDueAt = {};
-    mouseX = 0;
-    mouseY = 0;
-    keyHits.clear();
-    closeRequested = false;
+    ResetInputState();
 }
 
 void SetFlipObserver(std::function<void(int flips)> observer) {
@@ -118,43 +103,25 @@ void Flip() {
         clockMicros = static_cast<std::int64_t>(std::ceil(nextFrameMicros));
     nextFrameMicros = clockMicros + frameMicros;
     flips++;
+    NoteFrameShown();
     if (flipObserver) flipObserver(flips);
-}
-
-static void ForgetButtons() {
-    buttonDown = {};
-    releaseDueAt = {};
-}
-
-void FlushKeys() {
-    keyHits.clear();
 }
 
 // Applies one scripted event to the input state.
 static void Apply(const ScriptEvent& event) {
     switch (event.kind) {
         case ScriptEvent::Kind::mouseMove:
-            mouseX = event.x;
-            mouseY = event.y;
+            SetMousePosition(event.x, event.y);
             break;
         case ScriptEvent::Kind::buttonDown:
         case ScriptEvent::Kind::buttonUp:
-            if (event.code != mouseLeft && event.code != mouseRight) break;
-            if (event.kind == ScriptEvent::Kind::buttonDown) {
-                buttonDown[event.code] = true;
-                pressedAt[event.code] = clockMicros;
-                releaseDueAt[event.code] = 0;
-            } else if (clockMicros < pressedAt[event.code] + shortestPressMicros) {
-                releaseDueAt[event.code] = pressedAt[event.code] + shortestPressMicros;
-            } else {
-                buttonDown[event.code] = false;
-            }
+            TakeButtonChange(event.code, event.kind == ScriptEvent::Kind::buttonDown, clockMicros);
             break;
         case ScriptEvent::Kind::keyHit:
-            keyHits[event.code]++;
+            CountKeyHit(event.code);
             break;
         case ScriptEvent::Kind::closeRequest:
-            closeRequested = true;
+            RequestClose();
             break;
         case ScriptEvent::Kind::focusChange:
             FlushKeys();
@@ -166,15 +133,11 @@ static void Apply(const ScriptEvent& event) {
     }
 }
 
-// An input query: time moves on by a microsecond and every event that is due is applied.
-static void PumpEvents() {
+// An input query: time moves on by a microsecond and every event that is due is applied, as
+// one batch.
+void TakePendingEvents() {
     clockMicros++;
-    for (int button : {mouseLeft, mouseRight}) {
-        if (releaseDueAt[button] != 0 && clockMicros >= releaseDueAt[button]) {
-            buttonDown[button] = false;
-            releaseDueAt[button] = 0;
-        }
-    }
+    StartTakingEvents(clockMicros);
     while (nextEvent < script.size() && script[nextEvent].timeMicros <= clockMicros) {
         Apply(script[nextEvent++]);
     }
@@ -183,44 +146,8 @@ static void PumpEvents() {
         clockMicros > lastTime + endOfScriptMicros) {
         endOfScriptDone = true;
         ForgetButtons();
-        keyHits[keyEnter]++;
-        keyHits[keyEscape]++;
-        closeRequested = true;
+        CountKeyHit(keyEnter);
+        CountKeyHit(keyEscape);
+        RequestClose();
     }
-}
-
-void FlushMouse() {
-    PumpEvents();
-    ForgetButtons();
-}
-
-bool MouseButtonDown(int button) {
-    PumpEvents();
-    return (button == mouseLeft || button == mouseRight) && buttonDown[button];
-}
-
-int MouseX() {
-    PumpEvents();
-    return mouseX;
-}
-
-int MouseY() {
-    PumpEvents();
-    return mouseY;
-}
-
-int KeyHits(int keyCode) {
-    PumpEvents();
-    auto it = keyHits.find(keyCode);
-    if (it == keyHits.end()) return 0;
-    const int hits = it->second;
-    keyHits.erase(it);
-    return hits;
-}
-
-bool CloseRequested() {
-    PumpEvents();
-    const bool requested = closeRequested;
-    closeRequested = false;
-    return requested;
 }

@@ -1,32 +1,23 @@
 // The real window with SDL2: presenting through the window surface (no GPU renderer), copying only
 // the region that changed since the last present; a millisecond clock for pacing; input from
-// SDL's events, taken at every query.
+// SDL's events, taken at every query and kept by the shared input bookkeeping.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
-#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/canvas.h"
 #include "platform/input.h"
+#include "platform/input_bookkeeping.h"
 #include "platform/window.h"
 
 static SDL_Window* window = nullptr;
 static bool presentWholeWindow = true;  // after opening and on every expose
 static double nextFrameMillis = 0;
 
-static std::array<bool, 3> buttonDown{};  // indexed by mouseLeft, mouseRight
-// A button counts as down for at least this long after its press, so a quick tap, pressed and
-// released between two frames' queries, is still seen by the frame that follows.
-static constexpr Uint64 shortestPressMillis = 10;
-static std::array<Uint64, 3> pressedAt{};
-static std::array<Uint64, 3> releaseDueAt{};  // 0: no release waiting
-static int mouseX = 0;
-static int mouseY = 0;
-static constexpr int keyCodeLimit = 512;  // key codes used by the program are all ASCII
-static std::array<int, keyCodeLimit> keyHits{};
-static bool closeRequested = false;
+static bool mouseCaptured = false;
 
 bool OpenWindow() {
     // The window surface is all we need; keep SDL from creating a GPU renderer behind it.
@@ -82,6 +73,7 @@ void Flip() {
         frameStart = nextFrameMillis;
     }
     nextFrameMillis = frameStart + 1000.0 / framesPerSecond;
+    NoteFrameShown();
 }
 
 // SDL's button numbers to the program's.
@@ -91,69 +83,55 @@ static int ProgramButton(Uint8 sdlButton) {
     return 0;
 }
 
-// Whether any button is down, to capture the mouse while one is held.
-static bool AnyButtonDown() {
-    return buttonDown[mouseLeft] || buttonDown[mouseRight];
-}
-
-// Every button counts as up until it is pressed again.
-static void ForgetButtons() {
-    buttonDown = {};
-    releaseDueAt = {};
-    SDL_CaptureMouse(SDL_FALSE);
-}
-
-void FlushKeys() {
-    keyHits = {};
+// The program's key code of a key, by its place on the keyboard rather than the symbol the
+// layout gives it: the main row's digit keys are 1 to 9 on every layout (on a French one their
+// unshifted symbols are "&", "é", ...), and both Enter keys are Enter. 0 for keys the program
+// does not use.
+static int ProgramKey(SDL_Scancode scancode) {
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+        return keyDigit1 + (scancode - SDL_SCANCODE_1);
+    switch (scancode) {
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            return keyEnter;
+        case SDL_SCANCODE_ESCAPE:
+            return keyEscape;
+        case SDL_SCANCODE_SPACE:
+            return keySpace;
+        default:
+            return 0;
+    }
 }
 
 // Takes every pending event of the window. Asking the display server costs a system call, and
 // the editor asks some forty times a frame, so within one millisecond the events already taken
 // stand: a wait for a release still sees it within a millisecond.
-static void PumpEvents() {
+void TakePendingEvents() {
     static Uint64 lastPumpMillis = ~Uint64{0};
     const Uint64 now = SDL_GetTicks64();
     if (now == lastPumpMillis) return;
     lastPumpMillis = now;
-    for (int button : {mouseLeft, mouseRight}) {
-        if (releaseDueAt[button] != 0 && now >= releaseDueAt[button]) {
-            buttonDown[button] = false;
-            releaseDueAt[button] = 0;
-        }
-    }
+    const std::int64_t nowMicros = static_cast<std::int64_t>(now) * 1000;
+    StartTakingEvents(nowMicros);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_QUIT:
-                closeRequested = true;
+                RequestClose();
                 break;
             case SDL_KEYDOWN:
-                if (!event.key.repeat && event.key.keysym.sym >= 0 &&
-                    event.key.keysym.sym < keyCodeLimit) {
-                    keyHits[event.key.keysym.sym]++;
+                if (!event.key.repeat) {
+                    if (const int key = ProgramKey(event.key.keysym.scancode)) CountKeyHit(key);
                 }
                 break;
             case SDL_MOUSEMOTION:
-                mouseX = event.motion.x;
-                mouseY = event.motion.y;
+                SetMousePosition(event.motion.x, event.motion.y);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (const int button = ProgramButton(event.button.button)) {
-                    if (event.type == SDL_MOUSEBUTTONDOWN) {
-                        buttonDown[button] = true;
-                        pressedAt[button] = now;
-                        releaseDueAt[button] = 0;
-                    } else if (now < pressedAt[button] + shortestPressMillis) {
-                        releaseDueAt[button] = pressedAt[button] + shortestPressMillis;
-                    } else {
-                        buttonDown[button] = false;
-                    }
-                    mouseX = event.button.x;
-                    mouseY = event.button.y;
-                    // While a button is held the window keeps the mouse, so a release outside
-                    // the window is still seen.
-                    SDL_CaptureMouse(AnyButtonDown() ? SDL_TRUE : SDL_FALSE);
+                    TakeButtonChange(button, event.type == SDL_MOUSEBUTTONDOWN, nowMicros);
+                    SetMousePosition(event.button.x, event.button.y);
                 }
                 break;
             case SDL_WINDOWEVENT:
@@ -162,7 +140,7 @@ static void PumpEvents() {
                     FlushKeys();
                     ForgetButtons();
                 } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    closeRequested = true;
+                    RequestClose();
                 } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     presentWholeWindow = true;
@@ -172,40 +150,10 @@ static void PumpEvents() {
                 break;
         }
     }
-}
-
-void FlushMouse() {
-    // Clicks still waiting in the queue are taken first, so none of them comes back later.
-    PumpEvents();
-    ForgetButtons();
-}
-
-bool MouseButtonDown(int button) {
-    PumpEvents();
-    return (button == mouseLeft || button == mouseRight) && buttonDown[button];
-}
-
-int MouseX() {
-    PumpEvents();
-    return mouseX;
-}
-
-int MouseY() {
-    PumpEvents();
-    return mouseY;
-}
-
-int KeyHits(int keyCode) {
-    PumpEvents();
-    if (keyCode < 0 || keyCode >= keyCodeLimit) return 0;
-    const int hits = keyHits[keyCode];
-    keyHits[keyCode] = 0;
-    return hits;
-}
-
-bool CloseRequested() {
-    PumpEvents();
-    const bool requested = closeRequested;
-    closeRequested = false;
-    return requested;
+    // While a button is held the window keeps the mouse, so a release outside the window is
+    // still seen.
+    if (AnyButtonDown() != mouseCaptured) {
+        mouseCaptured = AnyButtonDown();
+        SDL_CaptureMouse(mouseCaptured ? SDL_TRUE : SDL_FALSE);
+    }
 }

@@ -574,6 +574,72 @@ TEST_F(Scenario, EscapeStopsRepeatAnimAndTheEditorGoesOn) {
         << "the Escape that stopped it did not end the program";
 }
 
+// A click is judged by when it happened: one that began and ended while the program read no
+// input (PLAY FRAMES, EXPORT 9 PNGs, a REPEAT ANIM pause) is not seen afterwards, while a quick
+// tap between two editor frames still counts. Each case starts its busy step in pass 3 with a
+// tap of its own, taps on `target` while the step runs, and checks what the tap did.
+struct BusyClick {
+    const char* name;
+    int startX;    // the button whose tap in pass 3 starts the busy step (0: none)
+    int tapFrame;  // the tap, 1 ms long, starts this long after the start of this frame
+    double tapAfterMillis;
+    int tapX, tapY;
+    int escapeFrame;  // an Escape hit: it ends a REPEAT ANIM still running, or the program
+    std::function<void(int flips)> check;  // run after the program ended
+};
+
+// Names the case in test listings instead of its raw bytes.
+void PrintTo(const BusyClick& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ClickWhileBusy : public Scenario, public ::testing::WithParamInterface<BusyClick> {};
+
+TEST_P(ClickWhileBusy, IsActedOnOnlyWhenInputWasRead) {
+    const BusyClick& c = GetParam();
+    InputScript script = FromEditor();
+    if (c.startX != 0) {
+        script.AtFrame(3).Move(c.startX, stripY).Press(mouseLeft).AfterMillis(2).Release(mouseLeft);
+    }
+    script.AtFrame(c.tapFrame).AfterMillis(c.tapAfterMillis).Move(c.tapX, c.tapY);
+    script.Press(mouseLeft).AfterMillis(1).Release(mouseLeft);
+    script.AtFrame(c.escapeFrame).Key(keyEscape);
+    // Reached only when the first Escape stopped a REPEAT ANIM rather than the program.
+    script.AtFrame(c.escapeFrame + 30).Key(keyEscape);
+    EXPECT_EQ(Run(script), 0);
+    c.check(FlipCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenario, ClickWhileBusy,
+    ::testing::Values(
+        // Before any copy, a paste would wipe frame 1 to zeros.
+        BusyClick{"PasteDuringPlayFrames", playX, 6, 0, pasteX, stripY, 20,
+                  [](int) {
+                      EXPECT_EQ(PoseTable[1][Column::headX], 402);
+                      EXPECT_EQ(PoseTable[1][Column::neckAngle], restAngles[0]);
+                      EXPECT_EQ(statusMessage, "animation has played");
+                  }},
+        BusyClick{"FrameButtonDuringFramePictures", 830, 6, 0, FrameButtonX(5), stripY, 20,
+                  [](int) {
+                      EXPECT_EQ(currentRow, 1);
+                      EXPECT_EQ(statusMessage, "animout(1-9).png have been created");
+                  }},
+        // The starting tap holds for 10 ms, so the loop's first frame reads input 10 ms into
+        // frame 3; the tap at 12 ms falls in that frame's pause. The Escape then stops the loop
+        // and the editor goes on to the second Escape.
+        BusyClick{"TapInARepeatAnimPause", repeatX, 3, 12, 600, 100, 8,
+                  [](int flips) {
+                      EXPECT_EQ(statusMessage, "animation has played");
+                      EXPECT_GE(flips, 8 + 30) << "the Escape meant for the loop ended the program";
+                  }},
+        BusyClick{"QuickTapBetweenEditorFrames", 0, 5, 0, FrameButtonX(5), stripY, 20,
+                  [](int) {
+                      EXPECT_EQ(currentRow, 5);
+                      EXPECT_EQ(statusMessage, "Frame 5");
+                  }}),
+    [](const ::testing::TestParamInfo<BusyClick>& info) { return info.param.name; });
+
 // ---------------------------------------------------------------------------------------------
 // Random presets, replayed: the run's seed is 1 (Enter on the first title frame), its first
 // draw is the neck length, and the start pose never has a hand below the floor line, so every

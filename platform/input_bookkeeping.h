@@ -1,0 +1,33 @@
+// The input state every window back end shares: key hits, button states with the judging of
+// quick taps, the mouse position and the close request. It implements the queries of input.h
+// and window.h's CloseRequested; a back end feeds it the events it takes from its window and
+// provides TakePendingEvents, which every query calls first.
+#pragma once
+
+#include <cstdint>
+
+// Provided by each back end: takes the window's pending events (or the script's due ones),
+// passing them on with the functions below between a StartTakingEvents and the end of the call.
+void TakePendingEvents();
+
+// Opens a batch of events taken together at the back end's clock time nowMicros. The batch is
+// judged by how long the program went without reading input (or showing a frame) before it, on
+// the real clock: after longer than a frame it was busy, so a click that began and ended in
+// this batch happened while nothing read input, and is not seen.
+void StartTakingEvents(std::int64_t nowMicros);
+// A press (down) or release of mouseLeft or mouseRight, taken at nowMicros. A quick tap, pressed
+// and released between two queries of a program that reads input, counts as down for a short
+// while, so the frame that follows still sees it.
+void TakeButtonChange(int button, bool down, std::int64_t nowMicros);
+// A key-down event that is not an auto-repeat, by the program's key code.
+void CountKeyHit(int keyCode);
+void SetMousePosition(int x, int y);
+void RequestClose();
+// Every button counts as up until it is pressed again (on a focus change, say).
+void ForgetButtons();
+// Whether any button is down, for a back end that keeps the mouse while one is held.
+bool AnyButtonDown();
+// Called at the end of every flip: the wait for the frame's time is not time spent busy.
+void NoteFrameShown();
+// Everything back to the start: no keys, buttons, close request; the mouse at (0, 0).
+void ResetInputState();
