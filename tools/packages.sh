@@ -3,9 +3,10 @@
 
 # The packages that building and running the program needs.
 runPackages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev)
-# What the tests need on top: GoogleTest, Google Benchmark, a virtual display and its tools, and
-# the desktop's and Debian's checkers of the installed files and the package.
-testPackages=(ccache googletest libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-apps imagemagick desktop-file-utils appstream dpkg-dev file man-db)
+# What the tests need on top: GoogleTest, Google Benchmark, a virtual display and its tools
+# (setxkbmap for the keyboard-layout test), and the desktop's and Debian's checkers of the
+# installed files and the package.
+testPackages=(ccache googletest libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-apps x11-xkb-utils imagemagick desktop-file-utils appstream dpkg-dev file man-db)
 
 # EnsurePackages NAME...: installs those of the named packages that are not installed yet.
 EnsurePackages() {
