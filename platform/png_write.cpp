@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -185,21 +186,36 @@ static bool LinkUnnamedFile(int fd, const std::string& path) {
     return linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
+// A temporary name of that shape with its six characters filled in, for linking the unnamed
+// file under: no file is made to reserve the name, so a kill leaves no empty file behind. The
+// characters come from a generator of this file's own (the program's random numbers are its
+// poses' and must not be drawn from here).
+static std::string TempName(const std::string& folder, const std::string& name) {
+    static std::uint64_t state = static_cast<std::uint64_t>(getpid()) * 0x9E3779B97F4A7C15u ^
+                                 static_cast<std::uint64_t>(std::time(nullptr));
+    static constexpr char letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string temp = TempTemplate(folder, name);
+    for (std::size_t i = temp.size() - 6; i < temp.size(); i++) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        temp[i] = letters[state % (sizeof letters - 1)];
+    }
+    return temp;
+}
+
 // Links the unnamed file in under a fresh temporary name and renames that over the target.
 static int LinkOverTarget(int fd, const std::string& target, const std::string& folder,
                           const std::string& name) {
     for (int attempt = 0; attempt < 100; attempt++) {
-        std::string temp = TempTemplate(folder, name);
-        const int probe = mkostemp(temp.data(), O_CLOEXEC);  // picks a free name
-        if (probe < 0) return -1;
-        close(probe);
-        unlink(temp.c_str());
+        const std::string temp = TempName(folder, name);
         if (LinkUnnamedFile(fd, temp)) {
             if (std::rename(temp.c_str(), target.c_str()) == 0) return 1;
             unlink(temp.c_str());
             return 0;
         }
-        if (errno != EEXIST) return -1;  // taken meanwhile: another name; otherwise no links
+        if (errno != EEXIST) return -1;  // taken: another name; otherwise no links here
     }
     return 0;
 }

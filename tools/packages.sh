@@ -33,10 +33,17 @@ EnsurePackages() {
     fi
 }
 
-# BuildTargets TARGET...: configures the Release build in build/ once, then builds the targets.
-BuildTargets() {
-    if [ ! -f build/CMakeCache.txt ]; then
-        cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 1
+# ConfigureBuild [CMAKE-ARGUMENT...]: configures the Release build in build/ when it has not been
+# configured yet, or again when arguments are given (./test asks for the tests this way, also in
+# a build folder that ./run configured before GoogleTest was installed).
+ConfigureBuild() {
+    if [ ! -f build/CMakeCache.txt ] || [ $# -gt 0 ]; then
+        cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null || exit 1
     fi
+}
+
+# BuildTargets TARGET...: configures the build if needed, then builds the targets.
+BuildTargets() {
+    ConfigureBuild
     cmake --build build -j "$(nproc)" --target "$@" || exit 1
 }

@@ -1,0 +1,35 @@
+# Kills the real program with SIGKILL at random moments while EXPORT 9 PNGs is held (it exports
+# again and again), 20 times over, starting it afresh each time in the same folder. After every
+# kill each picture there must be a whole PNG and no temporary file may be left.
+source "$(dirname "$0")/../window/window_test_lib.sh" "$1"
+kills=20
+
+# CheckFolder: every animout file whole, and nothing in the folder but the program's own files.
+CheckFolder() {
+    local pictures=(animout*.png)
+    if [ -e "${pictures[0]}" ]; then
+        "$build/check_whole_png" "${pictures[@]}" || fail "after kill $1: a damaged picture"
+    fi
+    local stray
+    stray=$(ls -A | grep -v -E '^(fig[1-5]|animout[1-9]\.png|program\.log)$')
+    [ -z "$stray" ] || fail "after kill $1: left behind: $stray"
+}
+
+for kill in $(seq "$kills"); do
+    StartProgram
+    PressKey Return
+    MoveTo 830 610
+    xdotool mousedown 1
+    # From the start of the first round to well into the third (a round is nine pictures).
+    sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", 0.05 + 2.5 * r / 32767 }')"
+    kill -KILL "$programPid"
+    wait "$programPid" 2>/dev/null
+    programPid=""
+    # The X server resets when its last client leaves, letting go of the button; a connection
+    # made during that reset is refused, which changes nothing here.
+    xdotool mouseup 1 2>/dev/null
+    CheckFolder "$kill"
+done
+written=$(ls animout*.png 2>/dev/null | wc -l)
+[ "$written" -gt 0 ] || fail "no picture was written in $kills runs"
+echo "$kills kills during held exports: every picture whole ($written present), no temporary file"
