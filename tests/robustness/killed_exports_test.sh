@@ -4,6 +4,12 @@
 source "$(dirname "$0")/../window/window_test_lib.sh" "$1"
 kills=20
 
+# An X server resets when its last client leaves and refuses connections meanwhile; a client that
+# stays connected keeps the restarts below from falling into such a reset.
+xdotool search --sync --name '^no window has this name$' >/dev/null 2>&1 &
+holderPid=$!
+trap 'kill "$holderPid" 2>/dev/null; rm -rf "$studio"' EXIT
+
 # CheckFolder: every animout file whole, and nothing in the folder but the program's own files.
 CheckFolder() {
     local pictures=(animout*.png)
@@ -25,9 +31,7 @@ for kill in $(seq "$kills"); do
     kill -KILL "$programPid"
     wait "$programPid" 2>/dev/null
     programPid=""
-    # The X server resets when its last client leaves, letting go of the button; a connection
-    # made during that reset is refused, which changes nothing here.
-    xdotool mouseup 1 2>/dev/null
+    xdotool mouseup 1
     CheckFolder "$kill"
 done
 written=$(ls animout*.png 2>/dev/null | wc -l)
