@@ -3,7 +3,9 @@
 // each input query, so a busy wait for a release ends when the script releases the button.
 // When the script has run out and a further two seconds of virtual time have passed, every button
 // is let go, Enter and Escape are hit and a close request is made, so a scenario that forgets to
-// end cannot hang.
+// end cannot hang. Whether a click came while the program was busy (a playback, an export) is
+// judged on the real clock, as on the real window: the virtual clock does not see the counting
+// pauses, which take real time.
 #pragma once
 
 #include <cstdint>
