@@ -223,6 +223,40 @@ TEST_F(CanvasTest, NegativeRotationEqualsItsPositiveRemainder) {
     EXPECT_EQ(ReadBack(280, 280, 40, 40).pixels, positive.pixels);
 }
 
+// Turned images are sampled by stepping along each row; every whole degree, at a whole and at a
+// fractional position, must still give exactly the pixels of the rotation rule. A limb-sized
+// image (distinct colours in every row and column) shows a sample that is one pixel off.
+TEST_F(CanvasTest, EveryWholeDegreeMatchesTheRotationRule) {
+    const Image image = DistinctImage(9, 44);
+    const double origins[2][2] = {{300, 300}, {300.5, 299.75}};
+    for (const auto& origin : origins) {
+        for (int degrees = 0; degrees < 360; degrees++) {
+            ClearCanvas();
+            SetRotation(degrees);
+            DrawImage(image, origin[0], origin[1]);
+            const double radians = degrees * std::numbers::pi / 180.0;
+            const bool rightAngle = degrees % 90 == 0;
+            const double c = rightAngle ? std::round(std::cos(radians)) : std::cos(radians);
+            const double s = rightAngle ? std::round(std::sin(radians)) : std::sin(radians);
+            const Image drawn = ReadBack(250, 250, 100, 100);
+            for (int y = 250; y < 350; y++) {
+                for (int x = 250; x < 350; x++) {
+                    const double dx = x + 0.5 - origin[0], dy = y + 0.5 - origin[1];
+                    const double u = dx * c + dy * s, v = -dx * s + dy * c;
+                    Rgba expected = black;
+                    if (u >= 0 && u < image.width && v >= 0 && v < image.height) {
+                        expected = SourcePixel(image, static_cast<int>(std::floor(u)),
+                                               static_cast<int>(std::floor(v)));
+                    }
+                    ASSERT_EQ(SourcePixel(drawn, x - 250, y - 250), expected)
+                        << degrees << " degrees at " << origin[0] << "," << origin[1] << ", pixel "
+                        << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 struct MaskCase {
     std::uint8_t alpha;
     bool drawn;

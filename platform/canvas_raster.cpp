@@ -1,0 +1,487 @@
+// The raster operations of the canvas: the buffer and drawing state, and the pixels that text,
+// rectangles, lines, turned and stretched images and read-backs touch. Each operation clips to
+// the window and writes opaque pixels only (the mask rule), so the buffer's alpha is always 255.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "platform/canvas_internal.h"
+#include "platform/font8x16.h"
+
+// Positions are pinned to +-2^28 pixels: far off the window, yet every sum of two stays an int
+// and line arithmetic in 64 bits cannot overflow.
+static constexpr double coordLimit = 268435456.0;
+
+//----------------------------------------------------------------------------------
+// State
+//----------------------------------------------------------------------------------
+
+// The canvas starts opaque black, with a white colour and no rotation.
+static CanvasState MakeCanvasState() {
+    CanvasState s;
+    s.blackRow.assign(rowBytes, 0);
+    for (std::size_t i = 3; i < rowBytes; i += 4) s.blackRow[i] = 255;
+    s.pixels.resize(canvasBytes);
+    for (int y = 0; y < windowHeight; y++) {
+        std::memcpy(s.pixels.data() + y * rowBytes, s.blackRow.data(), rowBytes);
+    }
+    s.presented = s.pixels;
+    s.colour[0] = s.colour[1] = s.colour[2] = s.colour[3] = 255;
+    s.white = true;
+    s.rotation = 0.0;
+    s.clip = {0, 0, windowWidth, windowHeight};
+    s.written = emptyBox;
+    for (int ty = 0; ty < tilesDown; ty++) {
+        for (int tx = 0; tx < tilesAcross; tx++) s.drawn[ty][tx] = s.touched[ty][tx] = false;
+    }
+    return s;
+}
+
+CanvasState canvas = MakeCanvasState();
+
+// Channel value times the colour / 255, rounded, per channel. Only tinted image drawing reads
+// them, so they are brought up to date there (text and shapes switch the colour far more often
+// than a tinted image is drawn).
+static std::uint8_t tint[3][256];
+static std::uint8_t tintColour[3] = {0, 0, 0};
+static bool tintFilled = false;
+
+// Tint table of one channel: (value * k + 127) / 255 rounds to nearest, and k = 255 leaves every
+// value as it was.
+static void FillTint(std::uint8_t* table, int k) {
+    for (int v = 0; v < 256; v++) table[v] = static_cast<std::uint8_t>((v * k + 127) / 255);
+}
+
+// Makes the tint tables follow the current colour, refilling only the channels that changed.
+static void UpdateTint() {
+    for (int c = 0; c < 3; c++) {
+        if (tintFilled && tintColour[c] == canvas.colour[c]) continue;
+        FillTint(tint[c], canvas.colour[c]);
+        tintColour[c] = canvas.colour[c];
+    }
+    tintFilled = true;
+}
+
+//----------------------------------------------------------------------------------
+// Helpers
+//----------------------------------------------------------------------------------
+
+// The part of [x0, x1) x [y0, y1) inside the window.
+static PixelBox ClipToWindow(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    PixelBox b;
+    b.x0 = static_cast<int>(std::max<std::int64_t>(x0, 0));
+    b.y0 = static_cast<int>(std::max<std::int64_t>(y0, 0));
+    b.x1 = static_cast<int>(std::min<std::int64_t>(x1, windowWidth));
+    b.y1 = static_cast<int>(std::min<std::int64_t>(y1, windowHeight));
+    return b;
+}
+
+// Positions round to the nearest whole pixel with halves going up (2.5 -> 3, -2.5 -> -2), the
+// same for text, rectangles and line ends. NaN and far-off values are pinned to +-2^28.
+static int RoundCoord(double v) {
+    double r = std::floor(v + 0.5);
+    if (!(r >= -coordLimit)) r = -coordLimit;
+    if (r > coordLimit) r = coordLimit;
+    return static_cast<int>(r);
+}
+
+// A double pinned to [lo, hi] and truncated, for pixel ranges computed in floating point.
+static int PinToInt(double v, int lo, int hi) {
+    if (!(v >= lo)) return lo;
+    if (v > hi) return hi;
+    return static_cast<int>(v);
+}
+
+// Writes a source pixel under the mask rule (alpha below 128 is not drawn), opaque and, when
+// tinted, through the tint tables. Under a white colour the tint changes nothing, so the pixel is
+// copied whole; callers decide once per image and bring the tables up to date first.
+static void PutMasked(std::uint8_t* dst, const std::uint8_t* src, bool tinted) {
+    if (src[3] < 128) return;
+    std::uint8_t p[4];
+    std::memcpy(p, src, 4);
+    if (tinted) {
+        p[0] = tint[0][p[0]];
+        p[1] = tint[1][p[1]];
+        p[2] = tint[2][p[2]];
+    }
+    p[3] = 255;
+    std::memcpy(dst, p, 4);
+}
+
+// Whether image pixels go through the tint, with the tables made ready when they do.
+static bool PrepareTint() {
+    if (canvas.white) return false;
+    UpdateTint();
+    return true;
+}
+
+// An image whose pixel vector does not match its size is treated as empty rather than read past.
+static bool IsDrawable(const Image& image) {
+    return image.width > 0 && image.height > 0 &&
+           image.pixels.size() == static_cast<std::size_t>(image.width) * image.height * 4;
+}
+
+// Cosine and sine of the rotation, reduced modulo 360, exact at the right angles so unrotated
+// and quarter-turned images land on whole pixels. A non-finite rotation counts as 0.
+static void RotationCosSin(double degrees, double& c, double& s) {
+    double r = std::isfinite(degrees) ? std::fmod(degrees, 360.0) : 0.0;
+    if (r < 0) r += 360.0;
+    if (r >= 360.0) r -= 360.0;
+    if (r == 0.0) {
+        c = 1.0, s = 0.0;
+    } else if (r == 90.0) {
+        c = 0.0, s = 1.0;
+    } else if (r == 180.0) {
+        c = -1.0, s = 0.0;
+    } else if (r == 270.0) {
+        c = 0.0, s = -1.0;
+    } else {
+        double radians = r * std::numbers::pi / 180.0;
+        c = std::cos(radians);
+        s = std::sin(radians);
+    }
+}
+//----------------------------------------------------------------------------------
+// Drawing state
+//----------------------------------------------------------------------------------
+
+// Each channel is pinned to 0..255.
+void SetColour(int red, int green, int blue) {
+    canvas.colour[0] = static_cast<std::uint8_t>(std::clamp(red, 0, 255));
+    canvas.colour[1] = static_cast<std::uint8_t>(std::clamp(green, 0, 255));
+    canvas.colour[2] = static_cast<std::uint8_t>(std::clamp(blue, 0, 255));
+    canvas.white = canvas.colour[0] == 255 && canvas.colour[1] == 255 && canvas.colour[2] == 255;
+}
+
+// Kept as given; DrawImage reduces it modulo 360.
+void SetRotation(double degrees) {
+    canvas.rotation = degrees;
+}
+
+//----------------------------------------------------------------------------------
+// Drawing
+//----------------------------------------------------------------------------------
+
+// One 8 x 16 glyph with its top-left at (left, top), set bits in the current colour.
+static void DrawGlyph(const std::uint8_t* glyph, std::int64_t left, int top) {
+    const PixelBox b =
+        Clipped(ClipToWindow(left, top, left + fontCellWidth, std::int64_t{top} + fontCellHeight));
+    if (IsEmpty(b)) return;
+    for (int y = b.y0; y < b.y1; y++) {
+        const unsigned bits = glyph[y - top];
+        if (bits == 0) continue;
+        for (int x = b.x0; x < b.x1; x++) {
+            if (bits & (0x80u >> (x - left))) std::memcpy(PixelAt(x, y), canvas.colour, 4);
+        }
+    }
+    MarkWritten(b);
+}
+
+// Characters without a glyph (control characters, bytes 128 and up) take no space, so the pen
+// only moves for drawn cells. Text running off the right edge stops there.
+void RasterText(std::string_view text, double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    std::int64_t pen = RoundCoord(x);
+    const int top = RoundCoord(y);
+    if (top >= windowHeight || top + fontCellHeight <= 0) return;
+    for (unsigned char c : text) {
+        const std::uint8_t* glyph = FontGlyph(c);
+        if (glyph == nullptr) continue;
+        if (pen >= windowWidth) break;
+        if (pen + fontCellWidth > 0) DrawGlyph(glyph, pen, top);
+        pen += fontCellWidth;
+    }
+}
+
+// Position and size round like every position (halves upwards); a size below one pixel draws
+// nothing. The edges are worked out in double so even a huge rectangle covers what it should.
+void RasterRect(double x, double y, double width, double height) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height)) {
+        return;
+    }
+    const double left = std::floor(x + 0.5), top = std::floor(y + 0.5);
+    const double w = std::floor(width + 0.5), h = std::floor(height + 0.5);
+    if (!(w >= 1.0) || !(h >= 1.0)) return;
+    const PixelBox b =
+        Clipped({PinToInt(left, 0, windowWidth), PinToInt(top, 0, windowHeight),
+                 PinToInt(left + w, 0, windowWidth), PinToInt(top + h, 0, windowHeight)});
+    if (IsEmpty(b)) return;
+    for (int yy = b.y0; yy < b.y1; yy++) {
+        std::uint8_t* row = PixelAt(b.x0, yy);
+        for (int xx = b.x0; xx < b.x1; xx++, row += 4) std::memcpy(row, canvas.colour, 4);
+    }
+    MarkWritten(b);
+}
+
+// Bresenham's pixel choice in closed form: at step i along the longer axis (length major) the
+// shorter axis has moved floor((2 i minor + major) / (2 major)), the nearest pixel to the true
+// line with ties away from the start. Computing it per step lets a clipped line visit only the
+// steps whose long-axis coordinate is inside the window.
+void RasterLine(double x1, double y1, double x2, double y2) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
+        return;
+    }
+    const std::int64_t ax = RoundCoord(x1), ay = RoundCoord(y1);
+    const std::int64_t bx = RoundCoord(x2), by = RoundCoord(y2);
+    const bool xMajor = std::llabs(bx - ax) >= std::llabs(by - ay);
+    // Work in (major, minor) coordinates so one loop serves both orientations.
+    const std::int64_t startM = xMajor ? ax : ay, startN = xMajor ? ay : ax;
+    const std::int64_t deltaM = xMajor ? bx - ax : by - ay, deltaN = xMajor ? by - ay : bx - ax;
+    const std::int64_t limitM = xMajor ? windowWidth : windowHeight;
+    const std::int64_t limitN = xMajor ? windowHeight : windowWidth;
+    const std::int64_t major = std::llabs(deltaM), minor = std::llabs(deltaN);
+    const std::int64_t stepM = deltaM < 0 ? -1 : 1, stepN = deltaN < 0 ? -1 : 1;
+
+    // Steps i in [0, major] whose major coordinate startM + stepM * i lies in [0, limitM).
+    std::int64_t iLo, iHi;
+    if (stepM > 0) {
+        iLo = std::max<std::int64_t>(0, -startM);
+        iHi = std::min<std::int64_t>(major, limitM - 1 - startM);
+    } else {
+        iLo = std::max<std::int64_t>(0, startM - (limitM - 1));
+        iHi = std::min<std::int64_t>(major, startM);
+    }
+    PixelBox b = emptyBox;
+    for (std::int64_t i = iLo; i <= iHi; i++) {
+        const std::int64_t offset = major == 0 ? 0 : (2 * i * minor + major) / (2 * major);
+        const std::int64_t m = startM + stepM * i, n = startN + stepN * offset;
+        if (n < 0 || n >= limitN) continue;
+        const int px = static_cast<int>(xMajor ? m : n), py = static_cast<int>(xMajor ? n : m);
+        if (px < canvas.clip.x0 || px >= canvas.clip.x1 || py < canvas.clip.y0 ||
+            py >= canvas.clip.y1) {
+            continue;
+        }
+        std::memcpy(PixelAt(px, py), canvas.colour, 4);
+        Extend(b, PixelBox{px, py, px + 1, py + 1});
+    }
+    MarkWritten(b);
+}
+
+// Unrotated at whole-pixel positions every destination pixel maps to one source pixel by a
+// constant offset, so rows are copied straight; the result is the same as the general rule.
+static void DrawImageAligned(const Image& image, int left, int top) {
+    const PixelBox b = Clipped(ClipToWindow(left, top, std::int64_t{left} + image.width,
+                                            std::int64_t{top} + image.height));
+    if (IsEmpty(b)) return;
+    const bool tinted = PrepareTint();
+    for (int y = b.y0; y < b.y1; y++) {
+        const std::uint8_t* src =
+            image.pixels.data() +
+            (static_cast<std::size_t>(y - top) * image.width + (b.x0 - left)) * 4;
+        std::uint8_t* dst = PixelAt(b.x0, y);
+        for (int x = b.x0; x < b.x1; x++, src += 4, dst += 4) PutMasked(dst, src, tinted);
+    }
+    MarkWritten(b);
+}
+
+// The values of t for which 0 <= base + t * slope < size, as [lo, hi] (the ends only roughly:
+// callers widen the range and test each pixel exactly). False when no t qualifies.
+static bool LinearRange(double base, double slope, double size, double& lo, double& hi) {
+    if (slope == 0.0) {
+        lo = -HUGE_VAL;
+        hi = HUGE_VAL;
+        return base >= 0.0 && base < size;
+    }
+    const double t0 = -base / slope, t1 = (size - base) / slope;
+    lo = std::min(t0, t1);
+    hi = std::max(t0, t1);
+    return true;
+}
+
+// Fixed-point stepping of the turned-image sampling: one pixel is fixedOne, and a stepped value
+// is trusted only fixedMargin or more away from a whole pixel. Within fixedRange of the origin
+// the double arithmetic of the exact rule and the rounding of the steps are both many times
+// smaller than the margin.
+static constexpr double fixedOne = 4294967296.0;  // 2^32
+static constexpr std::int64_t fixedMargin = std::int64_t{1} << 16;
+static constexpr double fixedRange = 524288.0;  // 2^19 pixels
+
+// Whether a fixed-point value lies within fixedMargin of a whole number.
+static bool NearWhole(std::int64_t value) {
+    return ((value + fixedMargin) & 0xFFFFFFFF) < 2 * fixedMargin;
+}
+
+// Each destination pixel centre inside the turned image's bounding box is mapped back into the
+// image: u = dx cos r + dy sin r, v = -dx sin r + dy cos r, where (dx, dy) is the centre less
+// (x, y); the pixel (floor u, floor v) is drawn when it lies inside the image.
+void RasterImage(const Image& image, double x, double y) {
+    if (!IsDrawable(image) || !std::isfinite(x) || !std::isfinite(y)) return;
+    double c, s;
+    RotationCosSin(canvas.rotation, c, s);
+    if (c == 1.0 && s == 0.0 && x == std::floor(x) && y == std::floor(y) &&
+        std::fabs(x) < coordLimit && std::fabs(y) < coordLimit) {
+        DrawImageAligned(image, static_cast<int>(x), static_cast<int>(y));
+        return;
+    }
+    const double w = image.width, h = image.height;
+    // Corners of the image on screen: image point (px, py) lands at
+    // (x + px cos r - py sin r, y + px sin r + py cos r).
+    const double cornerX[4] = {x, x + w * c, x - h * s, x + w * c - h * s};
+    const double cornerY[4] = {y, y + w * s, y + h * c, y + w * s + h * c};
+    const double minX = *std::min_element(cornerX, cornerX + 4);
+    const double maxX = *std::max_element(cornerX, cornerX + 4);
+    const double minY = *std::min_element(cornerY, cornerY + 4);
+    const double maxY = *std::max_element(cornerY, cornerY + 4);
+    // Pixels whose centre can fall inside, one pixel of slack on each side; the per-pixel test
+    // decides.
+    const PixelBox b = Clipped({PinToInt(std::floor(minX - 0.5), 0, windowWidth),
+                                PinToInt(std::floor(minY - 0.5), 0, windowHeight),
+                                PinToInt(std::ceil(maxX + 0.5), 0, windowWidth),
+                                PinToInt(std::ceil(maxY + 0.5), 0, windowHeight)});
+    if (IsEmpty(b)) return;
+    // Locals, so the writes through dst cannot make the compiler reload them per pixel.
+    const std::uint8_t* src = image.pixels.data();
+    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+    const bool tinted = PrepareTint();
+    const std::int64_t width = image.width, height = image.height;
+    // Along a row u and v step by cos r and -sin r per pixel. They are stepped in fixed point
+    // with 32 fraction bits, which after a row of steps is off by far less than fixedMargin; a
+    // pixel whose stepped u or v lies within fixedMargin of a whole number (where the floor or
+    // the inside test could come out differently) is worked out with the exact rule instead, so
+    // every pixel is drawn as the rule says. Far-off positions lose double precision, so there
+    // every pixel takes the exact rule.
+    const bool stepped = std::fabs(x) < fixedRange && std::fabs(y) < fixedRange;
+    const std::int64_t stepU = std::llround(c * fixedOne), stepV = std::llround(-s * fixedOne);
+    for (int py = b.y0; py < b.y1; py++) {
+        const double dy = py + 0.5 - y;
+        // Along the row u and v are linear in dx; the span where both may be inside the image,
+        // widened by a pixel each side, is all that needs the test below.
+        double uLo, uHi, vLo, vHi;
+        if (!LinearRange(dy * s, c, w, uLo, uHi) || !LinearRange(dy * c, -s, h, vLo, vHi)) continue;
+        const double dxLo = std::max(uLo, vLo), dxHi = std::min(uHi, vHi);
+        if (dxLo > dxHi + 2.0) continue;
+        const int xLo = PinToInt(std::floor(x - 0.5 + dxLo) - 1.0, b.x0, b.x1);
+        const int xHi = PinToInt(std::ceil(x - 0.5 + dxHi) + 2.0, b.x0, b.x1);
+        const double dys = dy * s, dyc = dy * c;
+        const double startDx = xLo + 0.5 - x;
+        std::int64_t fixedU = std::llround((startDx * c + dys) * fixedOne);
+        std::int64_t fixedV = std::llround((-startDx * s + dyc) * fixedOne);
+        std::uint8_t* dst = PixelAt(xLo, py);
+        for (int px = xLo; px < xHi; px++, dst += 4, fixedU += stepU, fixedV += stepV) {
+            std::int64_t su = fixedU >> 32, sv = fixedV >> 32;
+            if (!stepped || NearWhole(fixedU) || NearWhole(fixedV)) {
+                const double dx = px + 0.5 - x;
+                const double u = dx * c + dys;
+                const double v = -dx * s + dyc;
+                if (!(u >= 0.0 && u < w && v >= 0.0 && v < h)) continue;
+                su = static_cast<std::int64_t>(u), sv = static_cast<std::int64_t>(v);
+            } else if (su < 0 || su >= width || sv < 0 || sv >= height) {
+                continue;
+            }
+            PutMasked(dst, src + (static_cast<std::size_t>(sv) * stride + su * 4), tinted);
+        }
+    }
+    MarkWritten(b);
+}
+
+// Where destination pixel centres fall in the source along one axis: for nearest, the source
+// index floor(d * srcSize / size); for bilinear, the two neighbours around d * srcSize / size -
+// 0.5 and the weight of the second. Indices are clamped to the image edge.
+struct StretchTap {
+    int first;
+    int second;
+    double weight;  // of second
+};
+
+static std::vector<StretchTap> StretchTaps(int lo, int hi, double origin, double size, int srcSize,
+                                           bool bilinear) {
+    std::vector<StretchTap> taps;
+    taps.reserve(hi > lo ? hi - lo : 0);
+    for (int i = lo; i < hi; i++) {
+        const double d = i + 0.5 - origin;
+        StretchTap tap;
+        if (bilinear) {
+            const double sx = d * srcSize / size - 0.5;
+            const double base = std::floor(sx);
+            tap.weight = sx - base;
+            tap.first = PinToInt(base, 0, srcSize - 1);
+            tap.second = PinToInt(base + 1.0, 0, srcSize - 1);
+        } else {
+            tap.first = tap.second = PinToInt(std::floor(d * srcSize / size), 0, srcSize - 1);
+            tap.weight = 0.0;
+        }
+        taps.push_back(tap);
+    }
+    return taps;
+}
+
+// Destination pixels are those whose centres lie in [x, x + width) x [y, y + height). Bilinear
+// sampling mixes all four channels of the neighbours (straight, not premultiplied, alpha) and
+// rounds to nearest; the mask and the tint then apply to the mixed pixel.
+void RasterStretched(const Image& image, double x, double y, double width, double height) {
+    if (!IsDrawable(image)) return;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height) ||
+        !(width > 0.0) || !(height > 0.0)) {
+        return;
+    }
+    const PixelBox b = Clipped({PinToInt(std::ceil(x - 0.5), 0, windowWidth),
+                                PinToInt(std::ceil(y - 0.5), 0, windowHeight),
+                                PinToInt(std::ceil(x + width - 0.5), 0, windowWidth),
+                                PinToInt(std::ceil(y + height - 0.5), 0, windowHeight)});
+    if (IsEmpty(b)) return;
+    const bool bilinear = image.filtered;
+    const std::vector<StretchTap> cols = StretchTaps(b.x0, b.x1, x, width, image.width, bilinear);
+    const std::vector<StretchTap> rows = StretchTaps(b.y0, b.y1, y, height, image.height, bilinear);
+    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+    const bool tinted = PrepareTint();
+    for (int py = b.y0; py < b.y1; py++) {
+        const StretchTap& row = rows[py - b.y0];
+        const std::uint8_t* rowA = image.pixels.data() + row.first * stride;
+        const std::uint8_t* rowB = image.pixels.data() + row.second * stride;
+        std::uint8_t* dst = PixelAt(b.x0, py);
+        for (int px = b.x0; px < b.x1; px++, dst += 4) {
+            const StretchTap& col = cols[px - b.x0];
+            if (!bilinear) {
+                PutMasked(dst, rowA + col.first * 4, tinted);
+                continue;
+            }
+            const std::uint8_t* p00 = rowA + col.first * 4;
+            const std::uint8_t* p10 = rowA + col.second * 4;
+            const std::uint8_t* p01 = rowB + col.first * 4;
+            const std::uint8_t* p11 = rowB + col.second * 4;
+            std::uint8_t mixed[4];
+            for (int ch = 0; ch < 4; ch++) {
+                const double top = p00[ch] + (p10[ch] - p00[ch]) * col.weight;
+                const double bottom = p01[ch] + (p11[ch] - p01[ch]) * col.weight;
+                const double value = top + (bottom - top) * row.weight;
+                mixed[ch] = static_cast<std::uint8_t>(std::clamp(value + 0.5, 0.0, 255.0));
+            }
+            PutMasked(dst, mixed, tinted);
+        }
+    }
+    MarkWritten(b);
+}
+
+//----------------------------------------------------------------------------------
+// Reading the buffer
+//----------------------------------------------------------------------------------
+
+// The buffer only ever holds alpha 255, so what lies inside the window is copied as it is.
+Image RasterReadBack(int x, int y, int width, int height) {
+    Image out = MakeImage(width, height);
+    if (out.width == 0 || out.height == 0) return out;
+    const std::size_t outRow = static_cast<std::size_t>(out.width) * 4;
+    const PixelBox b =
+        ClipToWindow(x, y, std::int64_t{x} + out.width, std::int64_t{y} + out.height);
+    auto blacken = [](std::uint8_t* from, std::uint8_t* to) {
+        for (std::uint8_t* p = from + 3; p < to; p += 4) *p = 255;
+    };
+    for (int row = 0; row < out.height; row++) {
+        std::uint8_t* dst = out.pixels.data() + row * outRow;
+        const std::int64_t sy = std::int64_t{y} + row;
+        if (IsEmpty(b) || sy < b.y0 || sy >= b.y1) {
+            blacken(dst, dst + outRow);
+            continue;
+        }
+        const std::size_t left = static_cast<std::size_t>(b.x0 - x) * 4;
+        const std::size_t inside = static_cast<std::size_t>(b.x1 - b.x0) * 4;
+        blacken(dst, dst + left);
+        std::memcpy(dst + left, PixelAt(b.x0, static_cast<int>(sy)), inside);
+        blacken(dst + left + inside, dst + outRow);
+    }
+    return out;
+}
