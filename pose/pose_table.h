@@ -54,5 +54,6 @@ extern std::int32_t currentRow;
 std::int32_t RestAngle(int column);
 
 // Fills the tables at start-up: nine identical standing frames at (402, 150). Draws the run's one
-// random neck length, so the generator must be seeded first.
+// random neck length, so the generator must be seeded first. It ends with ResetStance and is
+// defined beside the pose routines, in pose_start.cpp.
 void InitPoseTable();
