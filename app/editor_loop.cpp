@@ -66,20 +66,25 @@ static void HandleSnapshotKeys() {
     }
 }
 
+bool RunEditorPass() {
+    if (KeyHits(keyEscape) > 0) return false;
+    if (CloseRequested()) return false;
+    ClearCanvas();
+    if (const Image* dummy = figureSet.Get(FigureSlot::nu)) DrawImage(*dummy, dummyX, dummyY);
+    SetColour(25, 255, 25);
+    DrawText(statusMessage, 320, 650);
+    SetColour(255, 255, 255);
+    DrawText(instructionLine, 180, 680);
+    KeepHeadInWorkingArea();
+    EditorFrame();
+    DrawFrame(currentRow);
+    HandleSnapshotKeys();
+    Flip();
+    return true;
+}
+
 int RunEditorLoop() {
-    for (;;) {
-        if (KeyHits(keyEscape) > 0) return 0;
-        if (CloseRequested()) return 0;
-        ClearCanvas();
-        if (const Image* dummy = figureSet.Get(FigureSlot::nu)) DrawImage(*dummy, dummyX, dummyY);
-        SetColour(25, 255, 25);
-        DrawText(statusMessage, 320, 650);
-        SetColour(255, 255, 255);
-        DrawText(instructionLine, 180, 680);
-        KeepHeadInWorkingArea();
-        EditorFrame();
-        DrawFrame(currentRow);
-        HandleSnapshotKeys();
-        Flip();
+    while (RunEditorPass()) {
     }
+    return 0;
 }

@@ -6,6 +6,9 @@
 
 // Runs until the program ends and returns its exit code, 0.
 int RunEditorLoop();
+// One pass of the loop: false, having drawn nothing, when Escape was hit or the window asked to
+// close; otherwise one editor frame drawn and flipped.
+bool RunEditorPass();
 
 // The working-area clamp on row currentRow: a figure pushed off the right edge reappears at the
 // left, one pushed below the bottom jumps back up.

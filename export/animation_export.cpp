@@ -13,17 +13,35 @@
 #include "pose/pose_table.h"
 #include "render/draw_figure.h"
 
-std::vector<std::string> ExportFramePictures() {
+// "animout1.png" for frame 1, and so on.
+static std::string FramePictureName(int frame) {
+    return "animout" + std::to_string(frame) + ".png";
+}
+
+static std::string FramePicturePath(int frame) {
+    return ".\\" + FramePictureName(frame);
+}
+
+std::vector<std::string> ExportFramePictures(void (*pauseAfterFrame)()) {
     std::vector<std::string> failed;
+    std::future<bool> written;
+    int writtenFrame = 0;
+    // Each file is written while the pause after its frame runs and the next frame is drawn; it
+    // is done before the next present, so the files still come one per present, in order.
+    auto gatherWritten = [&] {
+        if (written.valid() && !written.get()) failed.push_back(FramePictureName(writtenFrame));
+    };
     for (int frame = firstFrameRow; frame <= lastFrameRow; frame++) {
         ClearCanvas();
         DrawFrame(frame);
+        gatherWritten();
         Flip();
         // The window follows the current frame's head point as drawing frame k left it.
-        const std::string name = "animout" + std::to_string(frame) + ".png";
-        if (!GrabAndSave(SnapshotWindow(), ".\\" + name)) failed.push_back(name);
-        PlaybackPause();
+        written = GrabAndSaveInBackground(SnapshotWindow(), FramePicturePath(frame));
+        writtenFrame = frame;
+        pauseAfterFrame();
     }
+    gatherWritten();
     return failed;
 }
 
@@ -42,8 +60,17 @@ static constexpr std::array<JointPoint, 9> sheetPositions = {{
 static constexpr PixelRect sheetArea = {0, 0, 650, 610};
 static constexpr PixelRect smallSheetArea = {0, 0, 220, 200};
 
+// The scaled copy of the sheet, drawn over the top-left of the screen.
+static void DrawSmallSheet(const Image& sheet) {
+    DrawImageStretched(sheet, smallSheetArea.x, smallSheetArea.y, smallSheetArea.width,
+                       smallSheetArea.height);
+}
+
+static bool SamePicture(const Image& a, const Image& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
 std::vector<std::string> ExportSpriteSheets() {
-    std::vector<std::string> failed;
     WaitForRelease(mouseLeft);
     ClearCanvas();
     for (int frame = firstFrameRow; frame <= lastFrameRow; frame++) {
@@ -52,23 +79,32 @@ std::vector<std::string> ExportSpriteSheets() {
     }
     Flip();
     Flip();
-    Image grabbed;
-    const bool sheetWritten = GrabAndSave(sheetArea, ".\\bigspritesheet.png", grabbed);
-    if (!sheetWritten) failed.push_back("bigspritesheet.png");
+    Image grabbed = ReadBack(sheetArea.x, sheetArea.y, sheetArea.width, sheetArea.height);
+    std::future<bool> sheetWritten = SaveInBackground(grabbed, ".\\bigspritesheet.png");
 
-    // The scaled copy is drawn from the sheet loaded back from its file, masked and filtered.
-    // When the file was not written (an older one may still stand there) or does not load, the
-    // sheet as it was grabbed takes its place, so the small sheet is right either way.
-    std::optional<Image> sheet;
-    if (sheetWritten) sheet = LoadImage(".\\bigspritesheet.png", imageDefaultFlags);
-    if (!sheet) {
-        grabbed.filtered = true;
-        sheet = std::move(grabbed);
-    }
-    DrawImageStretched(*sheet, smallSheetArea.x, smallSheetArea.y, smallSheetArea.width,
-                       smallSheetArea.height);
-    sheet.reset();  // the reloaded sheet is let go as soon as it is drawn
+    // The scaled copy is drawn from the sheet loaded back from its file, masked and filtered. A
+    // written file holds exactly the picture grabbed, so the copy is drawn from that picture while
+    // the file is written, and the file is loaded back while the small sheet is written; it then
+    // only has to match. When the file was not written (an older one may still stand there) or
+    // does not load, the grabbed picture is the right one anyway. When the file holds something
+    // else (replaced meanwhile), the sheet is put back and the copy drawn again from the file.
+    grabbed.filtered = true;
+    DrawSmallSheet(grabbed);
+    std::vector<std::string> failed;
+    const bool sheetOk = sheetWritten.get();
+    if (!sheetOk) failed.push_back("bigspritesheet.png");
     Flip();
-    if (!GrabAndSave(smallSheetArea, ".\\spritesheet.png")) failed.push_back("spritesheet.png");
+    std::future<bool> smallWritten = GrabAndSaveInBackground(smallSheetArea, ".\\spritesheet.png");
+    if (sheetOk) {
+        const std::optional<Image> loaded = LoadImage(".\\bigspritesheet.png", imageDefaultFlags);
+        if (loaded && !SamePicture(*loaded, grabbed)) {
+            smallWritten.get();
+            DrawImage(grabbed, sheetArea.x, sheetArea.y);
+            DrawSmallSheet(*loaded);
+            Flip();
+            smallWritten = GrabAndSaveInBackground(smallSheetArea, ".\\spritesheet.png");
+        }
+    }
+    if (!smallWritten.get()) failed.push_back("spritesheet.png");
     return failed;
 }

@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "export/playback_pause.h"
+
 // "animout1.png" to "animout9.png": each frame alone at its own head point, cut out by the
-// snapshot window of the current frame, shown for one present and one pause.
-std::vector<std::string> ExportFramePictures();
+// snapshot window of the current frame, shown for one present and one pause. Each file is written
+// while the pause after its frame runs; the results are gathered, in order, before the export
+// returns. The benchmarks pass a pause that does nothing, to measure the export's own work.
+std::vector<std::string> ExportFramePictures(void (*pauseAfterFrame)() = PlaybackPause);
 
 // After the left button is released: "bigspritesheet.png" (650 x 610, the nine frames in rows of
 // four) and "spritesheet.png" (220 x 200, the sheet scaled down bilinearly).

@@ -2,6 +2,8 @@
 // file, used by the snapshot keys and by both exports.
 #pragma once
 
+#include <future>
+#include <string>
 #include <string_view>
 
 #include "platform/canvas.h"
@@ -13,6 +15,11 @@ PixelRect SnapshotWindow();
 // Reads back the rectangle and writes it to `path` at compression level 5. False when the file
 // could not be written, in which case an earlier file of that name is left as it was.
 bool GrabAndSave(PixelRect area, std::string_view path);
-// The same, handing the picture it read back to the caller, written or not, for a caller that
-// draws it again.
-bool GrabAndSave(PixelRect area, std::string_view path, Image& grabbed);
+
+// The same with the file written on a thread of its own, so that drawing and pausing go on
+// meanwhile: the rectangle is read back at once, and the future tells whether the file was
+// written. Callers gather every result before they report. When no thread can be started the file
+// is written before the call returns.
+std::future<bool> GrabAndSaveInBackground(PixelRect area, std::string path);
+// A picture already read back, written the same way.
+std::future<bool> SaveInBackground(Image picture, std::string path);

@@ -15,18 +15,6 @@
 
 #include "platform/canvas_internal.h"
 
-enum class OpKind { text, rect, line, image, stretched };
-
-struct DrawOp {
-    OpKind kind;
-    double p[4];  // position, then size or the line's far end
-    std::uint8_t colour[3];
-    double rotation;
-    std::string text;
-    std::shared_ptr<const Image> image;
-    PixelBox box;  // every pixel it wrote lies inside
-};
-
 struct FrameRecord {
     std::vector<DrawOp> ops;
     bool complete = true;    // false once too many operations came without a clear
@@ -156,6 +144,16 @@ void SettleFrame() {
     if (!record.repeating) return;
     if (record.matched < record.ops.size()) RedrawRecorded(record.matched);
     record.repeating = false;
+}
+
+const std::vector<DrawOp>& RecordedOperations() {
+    return record.ops;
+}
+
+void ForgetRecordedFrame() {
+    SettleFrame();
+    record.ops.clear();
+    record.complete = false;
 }
 
 void ClearCanvas() {

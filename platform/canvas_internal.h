@@ -1,11 +1,14 @@
-// What the canvas's three files share, and nothing outside them includes: the buffer and drawing
-// state, the raster operations (canvas_raster.cpp), the record of repeated frames
-// (canvas_frame_record.cpp) and the tracking of changed tiles (canvas_changed_tiles.cpp).
+// What the canvas's three files share: the buffer and drawing state, the raster operations
+// (canvas_raster.cpp), the record of repeated frames (canvas_frame_record.cpp) and the tracking of
+// changed tiles (canvas_changed_tiles.cpp). The program never includes it; the benchmarks do, to
+// draw a frame from nothing and to draw the same frame with another renderer.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -83,6 +86,25 @@ void MarkWritten(const PixelBox& b);
 void ClearBox(const PixelBox& b);
 // Blackens every tile drawn since the last clear; everywhere else is black already.
 void ClearDrawnTiles();
+
+// One recorded drawing operation, with the colour and rotation it was drawn under.
+enum class OpKind { text, rect, line, image, stretched };
+
+struct DrawOp {
+    OpKind kind;
+    double p[4];  // position, then size or the line's far end
+    std::uint8_t colour[3];
+    double rotation;
+    std::string text;
+    std::shared_ptr<const Image> image;
+    PixelBox box;  // every pixel it wrote lies inside
+};
+
+// The operations drawn since the last clear; empty when the frame was too large to record.
+const std::vector<DrawOp>& RecordedOperations();
+// Forgets the record, so the next clear blackens everything drawn and the frame after it is drawn
+// in full.
+void ForgetRecordedFrame();
 
 // Frame record: before the buffer is read, whatever the frame has skipped as repeats must really
 // be there.

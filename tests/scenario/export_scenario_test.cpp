@@ -486,4 +486,28 @@ TEST_F(Scenario, FailedSpriteSheetsAreReportedAndTheSmallSheetIsStillRight) {
     EXPECT_EQ(StrayFiles(studio), std::vector<std::string>{});
 }
 
+// The small sheet is scaled from the big sheet's file as it is loaded back. When that file is
+// replaced after it was written (here at the present that follows the write), the small sheet
+// shows the replacement, not the sheet that was drawn.
+TEST_F(Scenario, TheSmallSheetIsScaledFromTheFileAsItIsLoadedBack) {
+    const std::string bigPath = studio + "/bigspritesheet.png";
+    const Image replacement = SolidImage(650, 610, {0, 200, 0});
+    int replaceAtFlip = -1;
+    SetFlipObserver([&](int flips) {
+        if (flips == replaceAtFlip) {
+            ASSERT_TRUE(WritePng(replacement, bigPath, 5));
+        }
+    });
+    InputScript script = FromEditor();
+    Click(script, 2, rpgExportButton);
+    script.AtFrame(2).Call([&] { replaceAtFlip = FlipCount() + 3; });
+    script.AtFrame(8).Key(keyEscape);
+    EXPECT_EQ(Run(script), 0);
+    SetFlipObserver(nullptr);
+    EXPECT_EQ(statusMessage, sheetMessage);
+    ExpectNearlyEqual(ReadPicture("spritesheet.png"), BilinearScale(replacement, 220, 200),
+                      "spritesheet.png");
+    EXPECT_EQ(StrayFiles(studio), std::vector<std::string>{});
+}
+
 }  // namespace
