@@ -1,57 +1,67 @@
-// The cost of one idle editor frame and of one frame with a body part held, measured over whole
-// program runs on the headless back end (whose flip does not sleep), and of the figure drawing
-// and presenting steps on their own.
+// The cost of one editor frame, drawn and presented on the headless back end (whose flip does not
+// sleep), beside the floor it is measured against: one plain clear of a buffer the size of the
+// window. An idle frame repeats the one before; a moving frame turns the neck in every frame; a
+// frame from scratch is drawn with the canvas's record of the previous frame forgotten.
 #include <benchmark/benchmark.h>
 
-#include "app/program.h"
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "app/editor_loop.h"
+#include "bench/editor_session.h"
 #include "platform/canvas.h"
-#include "platform/headless/headless_script.h"
-#include "platform/input.h"
-#include "platform/random.h"
-#include "pose/pose_table.h"
+#include "platform/canvas_internal.h"
+#include "platform/image.h"
 #include "render/draw_figure.h"
-#include "render/figure_set.h"
 #include "tests/fixtures/fixture_figures.h"
 
 namespace {
 
-constexpr int benchFrames = 600;
-
-// Runs the program from the title to Escape after `benchFrames` editor frames.
-void RunFrames(benchmark::State& state, bool holdNeck) {
-    ProcessFixtureStudio();
+// The floor: a memset of the whole 1022 x 720 x 4 buffer.
+void BM_ClearFloor(benchmark::State& state) {
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(windowWidth) * windowHeight * 4);
     for (auto _ : state) {
-        InputScript script;
-        script.AtFrame(0).Key(keyEnter);
-        if (holdNeck) script.AtFrame(2).Move(93, 283).Press(mouseLeft);
-        script.AtFrame(benchFrames).Release(mouseLeft).Key(keyEscape);
-        SetInputScript(script);
-        benchmark::DoNotOptimize(RunProgram());
+        std::memset(buffer.data(), 0, buffer.size());
+        benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * benchFrames);
+}
+BENCHMARK(BM_ClearFloor);
+
+// One pass of the editor loop per iteration.
+void RunEditorPasses(benchmark::State& state, EditorInput input, bool fromScratch) {
+    StartEditorSession(input);
+    if (!RunEditorPass()) state.SkipWithError("the editor loop ended");
+    for (auto _ : state) {
+        if (fromScratch) ForgetRecordedFrame();
+        if (!RunEditorPass()) state.SkipWithError("the editor loop ended");
+    }
 }
 
-void BM_IdleEditorFrames(benchmark::State& state) {
-    RunFrames(state, false);
+void BM_IdleEditorFrame(benchmark::State& state) {
+    RunEditorPasses(state, EditorInput::idle, false);
 }
-BENCHMARK(BM_IdleEditorFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleEditorFrame);
 
-void BM_EditorFramesWithNeckHeld(benchmark::State& state) {
-    RunFrames(state, true);
+void BM_MovingEditorFrame(benchmark::State& state) {
+    RunEditorPasses(state, EditorInput::neckHeld, false);
 }
-BENCHMARK(BM_EditorFramesWithNeckHeld)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovingEditorFrame);
 
+void BM_EditorFrameFromScratch(benchmark::State& state) {
+    RunEditorPasses(state, EditorInput::idle, true);
+}
+BENCHMARK(BM_EditorFrameFromScratch);
+
+// The large figure alone, drawn over and over without a clear.
 void BM_DrawFigure(benchmark::State& state) {
-    ProcessFixtureStudio();
-    LoadFigureSet(1, PartialSet::take);
-    SeedRandom(1);
-    InitPoseTable();
+    StartEditorSession(EditorInput::idle);
     for (auto _ : state) {
         DrawFrame(1);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_DrawFigure)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFigure);
 
 // A full-window redraw of the same picture: clear, redraw, find what changed (nothing).
 void BM_ClearRedrawAndCompare(benchmark::State& state) {
@@ -65,6 +75,6 @@ void BM_ClearRedrawAndCompare(benchmark::State& state) {
         benchmark::DoNotOptimize(TakeChangedRect());
     }
 }
-BENCHMARK(BM_ClearRedrawAndCompare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClearRedrawAndCompare);
 
 }  // namespace

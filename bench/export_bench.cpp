@@ -1,10 +1,14 @@
-// The cost of the two exports without their waits: RPG EXPORT's whole action (its presents are
-// nearly free on the headless back end), EXPORT 9 PNGs' per-frame work without the playback
-// pauses, one playback pause on its own, and the steps of the sprite sheet separately so a slow
-// export shows where its time goes. Every benchmark runs in a fixture studio with the start poses.
+// The cost of the two exports beside what they cannot do without: RPG EXPORT's whole action (its
+// presents are nearly free on the headless back end) against libpng encoding its two sheets with
+// the same settings; EXPORT 9 PNGs whole against its nine presents and nine pauses, and without
+// its pauses; one playback pause on its own; and the steps of the sprite sheet separately so a
+// slow export shows where its time goes. Every benchmark runs in a fixture studio with the start
+// poses and is timed by the clock on the wall, since the exports write on threads of their own.
 #include <benchmark/benchmark.h>
+#include <png.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -63,7 +67,7 @@ void RestoreCurrentFrame(const PoseRow& saved) {
     PoseTable[currentRow] = saved;
 }
 
-void BM_SpriteSheetExport(benchmark::State& state) {
+void BM_RpgExportWork(benchmark::State& state) {
     UseStudio();
     const PoseRow saved = PoseTable[currentRow];
     for (auto _ : state) {
@@ -72,26 +76,57 @@ void BM_SpriteSheetExport(benchmark::State& state) {
         RestoreCurrentFrame(saved);
     }
 }
-BENCHMARK(BM_SpriteSheetExport)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_RpgExportWork)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
+
+void NoPause() {}
 
 // EXPORT 9 PNGs as it runs, less its nine playback pauses.
-void BM_FramePicturesWithoutPauses(benchmark::State& state) {
+void BM_FramePicturesWork(benchmark::State& state) {
     UseStudio();
     const PoseRow saved = PoseTable[currentRow];
     for (auto _ : state) {
         ShowEditorLikeFrame(state);
-        for (int frame = firstFrameRow; frame <= lastFrameRow; frame++) {
-            ClearCanvas();
-            DrawFrame(frame);
-            Flip();
-            const std::string path = ".\\animout" + std::to_string(frame) + ".png";
-            benchmark::DoNotOptimize(GrabAndSave(SnapshotWindow(), path));
-        }
+        benchmark::DoNotOptimize(ExportFramePictures(NoPause));
         RestoreCurrentFrame(saved);
     }
 }
-BENCHMARK(BM_FramePicturesWithoutPauses)
+BENCHMARK(BM_FramePicturesWork)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
+
+// EXPORT 9 PNGs whole, pauses and all.
+void BM_FramePicturesExport(benchmark::State& state) {
+    UseStudio();
+    const PoseRow saved = PoseTable[currentRow];
+    for (auto _ : state) {
+        ShowEditorLikeFrame(state);
+        benchmark::DoNotOptimize(ExportFramePictures());
+        RestoreCurrentFrame(saved);
+    }
+}
+BENCHMARK(BM_FramePicturesExport)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
+
+// What EXPORT 9 PNGs cannot do without: nine presents of a frame and nine playback pauses.
+void BM_NinePresentsAndPauses(benchmark::State& state) {
+    UseStudio();
+    for (auto _ : state) {
+        ShowEditorLikeFrame(state);
+        for (int frame = firstFrameRow; frame <= lastFrameRow; frame++) {
+            Flip();
+            PlaybackPause();
+        }
+    }
+}
+BENCHMARK(BM_NinePresentsAndPauses)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->ComputeStatistics("min", Fastest);
 
 void BM_PlaybackPause(benchmark::State& state) {
@@ -147,6 +182,58 @@ void BM_SheetScaleDown(benchmark::State& state) {
 }
 BENCHMARK(BM_SheetScaleDown)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
-}  // namespace
+// libpng alone with the export's settings (8-bit RGBA, level 5, the default row filters, not
+// interlaced), encoding into memory: the floor of writing the two sheets.
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
 
-BENCHMARK_MAIN();
+void FlushNothing(png_structp) {}
+
+// Nothing with a destructor lives in this function, which holds setjmp.
+bool EncodePngInMemory(const Image& picture, std::vector<std::uint8_t>* out) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, out, AppendPngBytes, FlushNothing);
+    png_set_compression_level(png, 5);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+                 static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const std::size_t stride = static_cast<std::size_t>(picture.width) * 4;
+    for (int y = 0; y < picture.height; y++) png_write_row(png, picture.pixels.data() + y * stride);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+void BM_TwoSheetEncodes(benchmark::State& state) {
+    UseStudio();
+    const PoseRow saved = PoseTable[currentRow];
+    DrawSheet();
+    RestoreCurrentFrame(saved);
+    Image big = ReadBack(0, 0, 650, 610);
+    big.filtered = true;
+    DrawImageStretched(big, 0, 0, 220, 200);
+    Image small = ReadBack(0, 0, 220, 200);
+    std::vector<std::uint8_t> bytes;
+    for (auto _ : state) {
+        for (const Image* sheet : {&big, &small}) {
+            bytes.clear();
+            if (!EncodePngInMemory(*sheet, &bytes)) state.SkipWithError("libpng failed");
+            benchmark::DoNotOptimize(bytes.data());
+        }
+    }
+}
+BENCHMARK(BM_TwoSheetEncodes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
+
+}  // namespace

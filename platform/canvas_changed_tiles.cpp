@@ -61,14 +61,25 @@ void ClearBox(const PixelBox& b) {
     }
 }
 
-// Whether two RGBA pixels are equal.
-static bool SamePixel(const std::uint8_t* a, const std::uint8_t* b) {
-    return std::memcmp(a, b, 4) == 0;
+// Gathers which of `count` pixels of a changed row of a tile differ from the presented copy: each
+// pixel's difference (the XOR of its four bytes as one word) joins `columns`. A fixed count lets
+// the compiler do whole vectors at a time.
+template <int count>
+static void DiffRow(const std::uint8_t* now, const std::uint8_t* was, std::uint32_t* columns) {
+    for (int i = 0; i < count; i++) {
+        std::uint32_t a, b;
+        std::memcpy(&a, now + 4 * i, 4);
+        std::memcpy(&b, was + 4 * i, 4);
+        columns[i] |= a ^ b;
+    }
 }
 
-// Compares the buffer with the last presented copy in the touched tiles only: each tile row by
-// memcmp, then on a changed row the columns beyond the range found so far. Changed tile rows are
-// copied into the presented copy, so afterwards it matches the buffer everywhere.
+// The tiles of the last column are cut at the window's right edge.
+static constexpr int lastTileWidth = windowWidth - (tilesAcross - 1) * tileWidth;
+
+// Compares the buffer with the last presented copy in the touched tiles only, each tile row by
+// memcmp, and gathers per tile which columns differ in any changed row. Changed rows are copied
+// into the presented copy, so afterwards it matches the buffer everywhere.
 PixelRect TakeChangedRect() {
     SettleFrame();
     int rowLo = windowHeight, rowHi = -1, colLo = windowWidth, colHi = -1;
@@ -77,27 +88,32 @@ PixelRect TakeChangedRect() {
             if (!canvas.touched[ty][tx]) continue;
             canvas.touched[ty][tx] = false;
             const PixelBox t = TileBox(tx, ty);
-            const std::size_t span = static_cast<std::size_t>(t.x1 - t.x0) * 4;
+            const int width = t.x1 - t.x0;
+            const std::size_t span = static_cast<std::size_t>(width) * 4;
+            std::uint32_t columns[tileWidth] = {};
             for (int y = t.y0; y < t.y1; y++) {
                 const std::size_t start = static_cast<std::size_t>(y) * rowBytes + t.x0 * 4;
                 const std::uint8_t* now = canvas.pixels.data() + start;
                 std::uint8_t* was = canvas.presented.data() + start;
                 if (std::memcmp(now, was, span) == 0) continue;
+                if (width == tileWidth) {
+                    DiffRow<tileWidth>(now, was, columns);
+                } else {
+                    DiffRow<lastTileWidth>(now, was, columns);
+                }
                 rowLo = std::min(rowLo, y);
                 rowHi = std::max(rowHi, y);
-                for (int x = t.x0; x < std::min(colLo, t.x1); x++) {
-                    if (!SamePixel(now + (x - t.x0) * 4, was + (x - t.x0) * 4)) {
-                        colLo = x;
-                        break;
-                    }
-                }
-                for (int x = t.x1 - 1; x > std::max(colHi, t.x0 - 1); x--) {
-                    if (!SamePixel(now + (x - t.x0) * 4, was + (x - t.x0) * 4)) {
-                        colHi = x;
-                        break;
-                    }
-                }
                 std::memcpy(was, now, span);
+            }
+            for (int i = 0; i < width; i++) {
+                if (columns[i] == 0) continue;
+                colLo = std::min(colLo, t.x0 + i);
+                break;
+            }
+            for (int i = width - 1; i >= 0; i--) {
+                if (columns[i] == 0) continue;
+                colHi = std::max(colHi, t.x0 + i);
+                break;
             }
         }
     }

@@ -112,6 +112,22 @@ static void PutMasked(std::uint8_t* dst, const std::uint8_t* src, bool tinted) {
     std::memcpy(dst, p, 4);
 }
 
+// A row of untinted pixels under the mask rule, without a branch per pixel: each destination
+// pixel becomes the opaque source pixel or stays, by a mask made from the source's alpha bit.
+static void PutMaskedRow(std::uint8_t* dst, const std::uint8_t* src, int count) {
+    static constexpr std::uint8_t opaqueBytes[4] = {0, 0, 0, 255};
+    std::uint32_t opaque;
+    std::memcpy(&opaque, opaqueBytes, 4);
+    for (int i = 0; i < count; i++, src += 4, dst += 4) {
+        std::uint32_t s, d;
+        std::memcpy(&s, src, 4);
+        std::memcpy(&d, dst, 4);
+        const std::uint32_t keep = 0u - static_cast<std::uint32_t>(src[3] >> 7);
+        d = ((s | opaque) & keep) | (d & ~keep);
+        std::memcpy(dst, &d, 4);
+    }
+}
+
 // Whether image pixels go through the tint, with the tables made ready when they do.
 static bool PrepareTint() {
     if (canvas.white) return false;
@@ -210,10 +226,11 @@ void RasterRect(double x, double y, double width, double height) {
         Clipped({PinToInt(left, 0, windowWidth), PinToInt(top, 0, windowHeight),
                  PinToInt(left + w, 0, windowWidth), PinToInt(top + h, 0, windowHeight)});
     if (IsEmpty(b)) return;
-    for (int yy = b.y0; yy < b.y1; yy++) {
-        std::uint8_t* row = PixelAt(b.x0, yy);
-        for (int xx = b.x0; xx < b.x1; xx++, row += 4) std::memcpy(row, canvas.colour, 4);
-    }
+    // The first row pixel by pixel, every further row copied from it.
+    const std::size_t rowLength = static_cast<std::size_t>(b.x1 - b.x0) * 4;
+    std::uint8_t* first = PixelAt(b.x0, b.y0);
+    for (std::size_t i = 0; i < rowLength; i += 4) std::memcpy(first + i, canvas.colour, 4);
+    for (int yy = b.y0 + 1; yy < b.y1; yy++) std::memcpy(PixelAt(b.x0, yy), first, rowLength);
     MarkWritten(b);
 }
 
@@ -273,24 +290,41 @@ static void DrawImageAligned(const Image& image, int left, int top) {
             image.pixels.data() +
             (static_cast<std::size_t>(y - top) * image.width + (b.x0 - left)) * 4;
         std::uint8_t* dst = PixelAt(b.x0, y);
-        for (int x = b.x0; x < b.x1; x++, src += 4, dst += 4) PutMasked(dst, src, tinted);
+        if (tinted) {
+            for (int x = b.x0; x < b.x1; x++, src += 4, dst += 4) PutMasked(dst, src, true);
+        } else {
+            PutMaskedRow(dst, src, b.x1 - b.x0);
+        }
     }
     MarkWritten(b);
 }
 
-// The values of t for which 0 <= base + t * slope < size, as [lo, hi] (the ends only roughly:
-// callers widen the range and test each pixel exactly). False when no t qualifies.
-static bool LinearRange(double base, double slope, double size, double& lo, double& hi) {
-    if (slope == 0.0) {
-        lo = -HUGE_VAL;
-        hi = HUGE_VAL;
-        return base >= 0.0 && base < size;
+// Where along a row of a turned image one of u and v lies inside [0, size): the value is
+// base + dx * slope with base proportional to dy, so the ends of the range of dx move linearly
+// from row to row and need no division per row. The ends are only rough (callers widen the range
+// and test each pixel exactly).
+struct RowRange {
+    double slope;
+    double size;
+    double startPerDy;  // where the value is 0, per unit of dy
+    double length;      // how far dx moves while the value goes from 0 to size
+
+    RowRange(double baseSlope, double slope, double size)
+        : slope(slope),
+          size(size),
+          startPerDy(slope == 0.0 ? 0.0 : -baseSlope / slope),
+          length(slope == 0.0 ? 0.0 : size / slope) {}
+
+    // Narrows [lo, hi] to the row's range; false when no dx qualifies (a value constant along
+    // the row and outside).
+    bool Narrow(double dy, double base, double& lo, double& hi) const {
+        if (slope == 0.0) return base >= 0.0 && base < size;
+        const double t0 = dy * startPerDy, t1 = t0 + length;
+        lo = std::max(lo, std::min(t0, t1));
+        hi = std::min(hi, std::max(t0, t1));
+        return true;
     }
-    const double t0 = -base / slope, t1 = (size - base) / slope;
-    lo = std::min(t0, t1);
-    hi = std::max(t0, t1);
-    return true;
-}
+};
 
 // Fixed-point stepping of the turned-image sampling: one pixel is fixedOne, and a stepped value
 // is trusted only fixedMargin or more away from a whole pixel. Within fixedRange of the origin
@@ -299,6 +333,12 @@ static bool LinearRange(double base, double slope, double size, double& lo, doub
 static constexpr double fixedOne = 4294967296.0;  // 2^32
 static constexpr std::int64_t fixedMargin = std::int64_t{1} << 16;
 static constexpr double fixedRange = 524288.0;  // 2^19 pixels
+
+// A value in fixed point, rounded half away from zero (any rounding within a unit would do).
+static std::int64_t ToFixed(double value) {
+    const double scaled = value * fixedOne;
+    return static_cast<std::int64_t>(scaled + (scaled < 0 ? -0.5 : 0.5));
+}
 
 // Whether a fixed-point value lies within fixedMargin of a whole number.
 static bool NearWhole(std::int64_t value) {
@@ -345,21 +385,22 @@ void RasterImage(const Image& image, double x, double y) {
     // every pixel is drawn as the rule says. Far-off positions lose double precision, so there
     // every pixel takes the exact rule.
     const bool stepped = std::fabs(x) < fixedRange && std::fabs(y) < fixedRange;
-    const std::int64_t stepU = std::llround(c * fixedOne), stepV = std::llround(-s * fixedOne);
+    const std::int64_t stepU = ToFixed(c), stepV = ToFixed(-s);
+    // u = dx cos r + dy sin r, v = -dx sin r + dy cos r.
+    const RowRange uRange(s, c, w), vRange(c, -s, h);
     for (int py = b.y0; py < b.y1; py++) {
         const double dy = py + 0.5 - y;
         // Along the row u and v are linear in dx; the span where both may be inside the image,
         // widened by a pixel each side, is all that needs the test below.
-        double uLo, uHi, vLo, vHi;
-        if (!LinearRange(dy * s, c, w, uLo, uHi) || !LinearRange(dy * c, -s, h, vLo, vHi)) continue;
-        const double dxLo = std::max(uLo, vLo), dxHi = std::min(uHi, vHi);
+        const double dys = dy * s, dyc = dy * c;
+        double dxLo = -HUGE_VAL, dxHi = HUGE_VAL;
+        if (!uRange.Narrow(dy, dys, dxLo, dxHi) || !vRange.Narrow(dy, dyc, dxLo, dxHi)) continue;
         if (dxLo > dxHi + 2.0) continue;
         const int xLo = PinToInt(std::floor(x - 0.5 + dxLo) - 1.0, b.x0, b.x1);
         const int xHi = PinToInt(std::ceil(x - 0.5 + dxHi) + 2.0, b.x0, b.x1);
-        const double dys = dy * s, dyc = dy * c;
         const double startDx = xLo + 0.5 - x;
-        std::int64_t fixedU = std::llround((startDx * c + dys) * fixedOne);
-        std::int64_t fixedV = std::llround((-startDx * s + dyc) * fixedOne);
+        std::int64_t fixedU = ToFixed(startDx * c + dys);
+        std::int64_t fixedV = ToFixed(-startDx * s + dyc);
         std::uint8_t* dst = PixelAt(xLo, py);
         for (int px = xLo; px < xHi; px++, dst += 4, fixedU += stepU, fixedV += stepV) {
             std::int64_t su = fixedU >> 32, sv = fixedV >> 32;
