@@ -90,12 +90,15 @@ PixelRect TakeChangedRect() {
             const PixelBox t = TileBox(tx, ty);
             const int width = t.x1 - t.x0;
             const std::size_t span = static_cast<std::size_t>(width) * 4;
-            std::uint32_t columns[tileWidth] = {};
+            std::uint32_t columns[tileWidth];
+            bool anyChanged = false;
             for (int y = t.y0; y < t.y1; y++) {
                 const std::size_t start = static_cast<std::size_t>(y) * rowBytes + t.x0 * 4;
                 const std::uint8_t* now = canvas.pixels.data() + start;
                 std::uint8_t* was = canvas.presented.data() + start;
                 if (std::memcmp(now, was, span) == 0) continue;
+                if (!anyChanged) std::memset(columns, 0, sizeof columns);
+                anyChanged = true;
                 if (width == tileWidth) {
                     DiffRow<tileWidth>(now, was, columns);
                 } else {
@@ -105,6 +108,7 @@ PixelRect TakeChangedRect() {
                 rowHi = std::max(rowHi, y);
                 std::memcpy(was, now, span);
             }
+            if (!anyChanged) continue;
             for (int i = 0; i < width; i++) {
                 if (columns[i] == 0) continue;
                 colLo = std::min(colLo, t.x0 + i);

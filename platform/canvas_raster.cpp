@@ -2,6 +2,7 @@
 // rectangles, lines, turned and stretched images and read-backs touch. Each operation clips to
 // the window and writes opaque pixels only (the mask rule), so the buffer's alpha is always 255.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -187,11 +188,18 @@ static void DrawGlyph(const std::uint8_t* glyph, std::int64_t left, int top) {
     const PixelBox b =
         Clipped(ClipToWindow(left, top, left + fontCellWidth, std::int64_t{top} + fontCellHeight));
     if (IsEmpty(b)) return;
+    // Bit 7 is the cell's left column; only the columns inside the box may be drawn, and only
+    // the set bits are visited.
+    const int firstColumn = static_cast<int>(b.x0 - left),
+              endColumn = static_cast<int>(b.x1 - left);
+    const unsigned columns = (0xFFu >> firstColumn) & (0xFFu << (fontCellWidth - endColumn));
     for (int y = b.y0; y < b.y1; y++) {
-        const unsigned bits = glyph[y - top];
-        if (bits == 0) continue;
-        for (int x = b.x0; x < b.x1; x++) {
-            if (bits & (0x80u >> (x - left))) std::memcpy(PixelAt(x, y), canvas.colour, 4);
+        unsigned bits = glyph[y - top] & columns;
+        std::uint8_t* row = PixelAt(static_cast<int>(left + firstColumn), y) - firstColumn * 4;
+        while (bits != 0) {
+            const int column = std::countl_zero(static_cast<std::uint8_t>(bits));
+            std::memcpy(row + column * 4, canvas.colour, 4);
+            bits &= ~(0x80u >> column);
         }
     }
     MarkWritten(b);
@@ -385,19 +393,22 @@ void RasterImage(const Image& image, double x, double y) {
     // every pixel is drawn as the rule says. Far-off positions lose double precision, so there
     // every pixel takes the exact rule.
     const bool stepped = std::fabs(x) < fixedRange && std::fabs(y) < fixedRange;
+    // The ends of a row's span are off by rounding only, far below a thousandth of a pixel near
+    // the window; far off, a pixel and a half of slack covers them.
+    const double spanSlack = stepped ? 0.001 : 1.5;
     const std::int64_t stepU = ToFixed(c), stepV = ToFixed(-s);
     // u = dx cos r + dy sin r, v = -dx sin r + dy cos r.
     const RowRange uRange(s, c, w), vRange(c, -s, h);
     for (int py = b.y0; py < b.y1; py++) {
         const double dy = py + 0.5 - y;
         // Along the row u and v are linear in dx; the span where both may be inside the image,
-        // widened by a pixel each side, is all that needs the test below.
+        // widened by the slack, is all that needs the test below.
         const double dys = dy * s, dyc = dy * c;
         double dxLo = -HUGE_VAL, dxHi = HUGE_VAL;
         if (!uRange.Narrow(dy, dys, dxLo, dxHi) || !vRange.Narrow(dy, dyc, dxLo, dxHi)) continue;
-        if (dxLo > dxHi + 2.0) continue;
-        const int xLo = PinToInt(std::floor(x - 0.5 + dxLo) - 1.0, b.x0, b.x1);
-        const int xHi = PinToInt(std::ceil(x - 0.5 + dxHi) + 2.0, b.x0, b.x1);
+        if (dxLo > dxHi + 2.0 * spanSlack) continue;
+        const int xLo = PinToInt(std::ceil(x - 0.5 + dxLo - spanSlack), b.x0, b.x1);
+        const int xHi = PinToInt(std::floor(x - 0.5 + dxHi + spanSlack) + 1.0, b.x0, b.x1);
         const double startDx = xLo + 0.5 - x;
         std::int64_t fixedU = ToFixed(startDx * c + dys);
         std::int64_t fixedV = ToFixed(-startDx * s + dyc);
