@@ -30,6 +30,16 @@ inline constexpr int tilesDown = (windowHeight + tileHeight - 1) / tileHeight;
 inline constexpr std::size_t rowBytes = static_cast<std::size_t>(windowWidth) * 4;
 inline constexpr std::size_t canvasBytes = rowBytes * windowHeight;
 
+// The part of one tile drawn into or cleared since the last TakeChangedRect: a bit per pixel row
+// of the tile (none: untouched) and the columns [x0, x1) counted from the tile's left edge.
+struct TouchedPart {
+    std::uint16_t rows;
+    std::uint8_t x0;
+    std::uint8_t x1;
+};
+static_assert(tileHeight <= 16 && tileWidth <= 255,
+              "a touched part holds a tile's rows and columns");
+
 struct CanvasState {
     std::vector<std::uint8_t> pixels;     // the back buffer, rows top to bottom, RGBA
     std::vector<std::uint8_t> presented;  // the buffer as it was at the last TakeChangedRect
@@ -40,7 +50,7 @@ struct CanvasState {
     PixelBox clip;                       // drawing writes only inside it; the window but in redraws
     PixelBox written;                    // what the operation being drawn has written so far
     bool drawn[tilesDown][tilesAcross];  // written since the last clear
-    bool touched[tilesDown][tilesAcross];  // written or cleared since the last TakeChangedRect
+    TouchedPart touched[tilesDown][tilesAcross];  // written or cleared since TakeChangedRect
 };
 
 extern CanvasState canvas;

@@ -37,7 +37,10 @@ static CanvasState MakeCanvasState() {
     s.clip = {0, 0, windowWidth, windowHeight};
     s.written = emptyBox;
     for (int ty = 0; ty < tilesDown; ty++) {
-        for (int tx = 0; tx < tilesAcross; tx++) s.drawn[ty][tx] = s.touched[ty][tx] = false;
+        for (int tx = 0; tx < tilesAcross; tx++) {
+            s.drawn[ty][tx] = false;
+            s.touched[ty][tx] = {0, 0, 0};
+        }
     }
     return s;
 }

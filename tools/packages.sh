@@ -8,8 +8,8 @@ runPackages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev)
 # installed files and the package.
 testPackages=(ccache googletest libgtest-dev libbenchmark-dev libx11-dev xvfb xdotool x11-apps x11-xkb-utils imagemagick desktop-file-utils appstream dpkg-dev file man-db)
 # What tools/measure_cpu needs on top of building the program: a virtual display, its input tool,
-# and strace to time the start-up.
-measurePackages=(xvfb xdotool strace)
+# strace to time the start-up and python3 for tools/bench_ratios.
+measurePackages=(xvfb xdotool strace python3)
 
 # EnsurePackages NAME...: installs those of the named packages that are not installed yet.
 EnsurePackages() {
