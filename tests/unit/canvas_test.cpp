@@ -980,6 +980,64 @@ TEST_F(CanvasTest, ClearingShowsAsAChange) {
     EXPECT_TRUE(IsEmptyRect(TakeChangedRect()));
 }
 
+// Over many frames of every kind of drawing, cleared or drawn over, at and across tile and
+// window edges, each rectangle holds every pixel that differs from the frame presented before
+// and is no larger than those pixels need: a part of a tile left out of the tracking would show
+// as a change outside it, at once or in a later frame.
+TEST_F(CanvasTest, ChangedRectHoldsEveryChangeOverManyFrames) {
+    const Image image = DistinctImage(9, 30);
+    unsigned seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
+    };
+    Image shown = ReadBack(0, 0, windowWidth, windowHeight);
+    for (int frame = 0; frame < 60; frame++) {
+        if (next(3) != 0) ClearCanvas();
+        for (int op = 0; op < 1 + next(6); op++) {
+            const double x = next(1100) - 40, y = next(800) - 40;
+            SetColour(next(256), next(256), next(256));
+            switch (next(4)) {
+                case 0:
+                    DrawFilledRect(x, y, 1 + next(90), 1 + next(40));
+                    break;
+                case 1:
+                    DrawLine(x, y, x + next(200) - 100, y + next(200) - 100);
+                    break;
+                case 2:
+                    DrawText("tile edges", x, y);
+                    break;
+                default:
+                    SetRotation(next(360) + next(10) / 10.0);
+                    DrawImage(image, x, y);
+                    SetRotation(0);
+                    break;
+            }
+        }
+        const PixelRect changed = TakeChangedRect();
+        const Image now = ReadBack(0, 0, windowWidth, windowHeight);
+        int left = windowWidth, top = windowHeight, right = -1, bottom = -1;
+        for (int y = 0; y < windowHeight; y++) {
+            for (int x = 0; x < windowWidth; x++) {
+                if (SourcePixel(now, x, y) == SourcePixel(shown, x, y)) continue;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+        const PixelRect expected =
+            right < 0 ? PixelRect{} : PixelRect{left, top, right - left + 1, bottom - top + 1};
+        if (IsEmptyRect(expected)) {
+            ASSERT_TRUE(IsEmptyRect(changed)) << "frame " << frame;
+        } else {
+            ASSERT_TRUE(SameRect(changed, expected))
+                << "frame " << frame << ": got " << changed.x << "," << changed.y << " "
+                << changed.width << "x" << changed.height << ", want " << expected.x << ","
+                << expected.y << " " << expected.width << "x" << expected.height;
+        }
+        shown = now;
+    }
+}
+
 // The presented copy follows every call, including partial updates of the same area.
 TEST_F(CanvasTest, ChangedRectFollowsSuccessiveFrames) {
     DrawFilledRect(0, 0, 100, 100);
