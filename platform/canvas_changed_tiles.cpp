@@ -1,8 +1,8 @@
-// The tracking of changed tiles. Two maps of 64 x 16 pixel tiles keep the per-frame cost down:
-// the tiles drawn into since the last clear (everywhere else is still black, so a clear only has
-// to blacken those) and, per tile, the rows and columns drawn into or cleared since the last
-// present (the only pixels TakeChangedRect has to compare with the presented copy: a thin turned
-// figure covers little of each tile it crosses).
+// The tracking of changed tiles. Two maps of 64 x 16 pixel tiles keep the per-frame cost down,
+// each holding per tile the rows and the columns concerned: what was drawn since the last clear
+// (everywhere else is still black, so a clear only has to blacken that) and what was drawn or
+// cleared since the last present (the only pixels TakeChangedRect has to compare with the
+// presented copy: a thin turned figure or a line of text covers little of each tile it crosses).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,22 +16,26 @@ static PixelBox TileBox(int tx, int ty) {
             std::min((ty + 1) * tileHeight, windowHeight)};
 }
 
-// Adds the part of box b that lies in tile (tx, ty) to the tile's touched part.
-static void Touch(int tx, int ty, const PixelBox& b) {
+// The part of box b that lies in tile (tx, ty).
+static TilePart PartOf(int tx, int ty, const PixelBox& b) {
     const PixelBox t = TileBox(tx, ty);
     const int y0 = std::max(b.y0, t.y0) - t.y0, y1 = std::min(b.y1, t.y1) - t.y0;
     const int x0 = std::max(b.x0, t.x0) - t.x0, x1 = std::min(b.x1, t.x1) - t.x0;
-    if (y0 >= y1 || x0 >= x1) return;
-    TouchedPart& part = canvas.touched[ty][tx];
-    const unsigned rows = ((1u << (y1 - y0)) - 1) << y0;
-    if (part.rows == 0) {
-        part = {static_cast<std::uint16_t>(rows), static_cast<std::uint8_t>(x0),
-                static_cast<std::uint8_t>(x1)};
+    if (y0 >= y1 || x0 >= x1) return {0, 0, 0};
+    return {static_cast<std::uint16_t>(((1u << (y1 - y0)) - 1) << y0),
+            static_cast<std::uint8_t>(x0), static_cast<std::uint8_t>(x1)};
+}
+
+// Widens `into` to hold `part` too.
+static void Merge(TilePart& into, TilePart part) {
+    if (part.rows == 0) return;
+    if (into.rows == 0) {
+        into = part;
         return;
     }
-    part.rows = static_cast<std::uint16_t>(part.rows | rows);
-    part.x0 = static_cast<std::uint8_t>(std::min<int>(part.x0, x0));
-    part.x1 = static_cast<std::uint8_t>(std::max<int>(part.x1, x1));
+    into.rows = static_cast<std::uint16_t>(into.rows | part.rows);
+    into.x0 = std::min(into.x0, part.x0);
+    into.x1 = std::max(into.x1, part.x1);
 }
 
 // Records that pixels inside b (clipped to the window) may have been written.
@@ -40,31 +44,27 @@ void MarkWritten(const PixelBox& b) {
     Extend(canvas.written, b);
     for (int ty = b.y0 / tileHeight; ty <= (b.y1 - 1) / tileHeight; ty++) {
         for (int tx = b.x0 / tileWidth; tx <= (b.x1 - 1) / tileWidth; tx++) {
-            canvas.drawn[ty][tx] = true;
-            Touch(tx, ty, b);
+            const TilePart part = PartOf(tx, ty, b);
+            Merge(canvas.drawn[ty][tx], part);
+            Merge(canvas.touched[ty][tx], part);
         }
     }
 }
 
-// Clears only the tiles drawn since the last clear, a run of neighbouring tiles at a time:
-// everything else is black already.
+// Blackens the drawn part of every tile, row by row: a line of text crossing a tile blackens
+// its own rows, not the whole tile.
 void ClearDrawnTiles() {
     for (int ty = 0; ty < tilesDown; ty++) {
-        for (int tx = 0; tx < tilesAcross;) {
-            if (!canvas.drawn[ty][tx]) {
-                tx++;
-                continue;
-            }
-            const int first = tx;
-            for (; tx < tilesAcross && canvas.drawn[ty][tx]; tx++) {
-                canvas.drawn[ty][tx] = false;
-                Touch(tx, ty, TileBox(tx, ty));
-            }
-            const PixelBox run = {TileBox(first, ty).x0, TileBox(first, ty).y0,
-                                  TileBox(tx - 1, ty).x1, TileBox(tx - 1, ty).y1};
-            const std::size_t bytes = static_cast<std::size_t>(run.x1 - run.x0) * 4;
-            for (int y = run.y0; y < run.y1; y++) {
-                std::memcpy(PixelAt(run.x0, y), canvas.blackRow.data(), bytes);
+        for (int tx = 0; tx < tilesAcross; tx++) {
+            const TilePart part = canvas.drawn[ty][tx];
+            if (part.rows == 0) continue;
+            canvas.drawn[ty][tx] = {0, 0, 0};
+            Merge(canvas.touched[ty][tx], part);
+            const int left = tx * tileWidth + part.x0;
+            const std::size_t bytes = static_cast<std::size_t>(part.x1 - part.x0) * 4;
+            for (int row = 0; row < tileHeight; row++) {
+                if (!(part.rows & (1u << row))) continue;
+                std::memcpy(PixelAt(left, ty * tileHeight + row), canvas.blackRow.data(), bytes);
             }
         }
     }
@@ -74,7 +74,9 @@ void ClearBox(const PixelBox& b) {
     const std::size_t bytes = static_cast<std::size_t>(b.x1 - b.x0) * 4;
     for (int y = b.y0; y < b.y1; y++) std::memcpy(PixelAt(b.x0, y), canvas.blackRow.data(), bytes);
     for (int ty = b.y0 / tileHeight; ty <= (b.y1 - 1) / tileHeight; ty++) {
-        for (int tx = b.x0 / tileWidth; tx <= (b.x1 - 1) / tileWidth; tx++) Touch(tx, ty, b);
+        for (int tx = b.x0 / tileWidth; tx <= (b.x1 - 1) / tileWidth; tx++) {
+            Merge(canvas.touched[ty][tx], PartOf(tx, ty, b));
+        }
     }
 }
 
@@ -98,7 +100,7 @@ PixelRect TakeChangedRect() {
     int rowLo = windowHeight, rowHi = -1, colLo = windowWidth, colHi = -1;
     for (int ty = 0; ty < tilesDown; ty++) {
         for (int tx = 0; tx < tilesAcross; tx++) {
-            const TouchedPart part = canvas.touched[ty][tx];
+            const TilePart part = canvas.touched[ty][tx];
             if (part.rows == 0) continue;
             canvas.touched[ty][tx] = {0, 0, 0};
             const int left = tx * tileWidth + part.x0;

@@ -30,9 +30,9 @@ inline constexpr int tilesDown = (windowHeight + tileHeight - 1) / tileHeight;
 inline constexpr std::size_t rowBytes = static_cast<std::size_t>(windowWidth) * 4;
 inline constexpr std::size_t canvasBytes = rowBytes * windowHeight;
 
-// The part of one tile drawn into or cleared since the last TakeChangedRect: a bit per pixel row
-// of the tile (none: untouched) and the columns [x0, x1) counted from the tile's left edge.
-struct TouchedPart {
+// A part of one tile: a bit per pixel row of the tile (none: no part) and the columns [x0, x1)
+// counted from the tile's left edge.
+struct TilePart {
     std::uint16_t rows;
     std::uint8_t x0;
     std::uint8_t x1;
@@ -47,10 +47,10 @@ struct CanvasState {
     std::uint8_t colour[4];               // the current colour as an opaque pixel
     bool white;                           // colour is white: image pixels pass untinted
     double rotation;                      // degrees clockwise, as set
-    PixelBox clip;                       // drawing writes only inside it; the window but in redraws
-    PixelBox written;                    // what the operation being drawn has written so far
-    bool drawn[tilesDown][tilesAcross];  // written since the last clear
-    TouchedPart touched[tilesDown][tilesAcross];  // written or cleared since TakeChangedRect
+    PixelBox clip;     // drawing writes only inside it; the window but in redraws
+    PixelBox written;  // what the operation being drawn has written so far
+    TilePart drawn[tilesDown][tilesAcross];    // written since the last clear
+    TilePart touched[tilesDown][tilesAcross];  // written or cleared since TakeChangedRect
 };
 
 extern CanvasState canvas;
@@ -94,7 +94,7 @@ Image RasterReadBack(int x, int y, int width, int height);
 void MarkWritten(const PixelBox& b);
 // Blackens a box of the buffer and marks it as changed.
 void ClearBox(const PixelBox& b);
-// Blackens every tile drawn since the last clear; everywhere else is black already.
+// Blackens what was drawn since the last clear; everywhere else is black already.
 void ClearDrawnTiles();
 
 // One recorded drawing operation, with the colour and rotation it was drawn under.

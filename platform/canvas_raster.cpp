@@ -2,6 +2,7 @@
 // rectangles, lines, turned and stretched images and read-backs touch. Each operation clips to
 // the window and writes opaque pixels only (the mask rule), so the buffer's alpha is always 255.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -38,7 +39,7 @@ static CanvasState MakeCanvasState() {
     s.written = emptyBox;
     for (int ty = 0; ty < tilesDown; ty++) {
         for (int tx = 0; tx < tilesAcross; tx++) {
-            s.drawn[ty][tx] = false;
+            s.drawn[ty][tx] = {0, 0, 0};
             s.touched[ty][tx] = {0, 0, 0};
         }
     }
@@ -117,18 +118,22 @@ static void PutMasked(std::uint8_t* dst, const std::uint8_t* src, bool tinted) {
 }
 
 // A row of untinted pixels under the mask rule, without a branch per pixel: each destination
-// pixel becomes the opaque source pixel or stays, by a mask made from the source's alpha bit.
-static void PutMaskedRow(std::uint8_t* dst, const std::uint8_t* src, int count) {
-    static constexpr std::uint8_t opaqueBytes[4] = {0, 0, 0, 255};
-    std::uint32_t opaque;
-    std::memcpy(&opaque, opaqueBytes, 4);
-    for (int i = 0; i < count; i++, src += 4, dst += 4) {
+// pixel becomes the opaque source pixel or stays, by a mask made from the source's alpha bit 7.
+// The pixels are handled as words, the same on either byte order, so the compiler can do several
+// at a time.
+static void PutMaskedRow(std::uint8_t* __restrict dst, const std::uint8_t* __restrict src,
+                         int count) {
+    using Bytes = std::array<std::uint8_t, 4>;
+    static constexpr std::uint32_t opaque = std::bit_cast<std::uint32_t>(Bytes{0, 0, 0, 255});
+    static constexpr int drawnShift =
+        std::countr_zero(std::bit_cast<std::uint32_t>(Bytes{0, 0, 0, 128}));
+    for (int i = 0; i < count; i++) {
         std::uint32_t s, d;
-        std::memcpy(&s, src, 4);
-        std::memcpy(&d, dst, 4);
-        const std::uint32_t keep = 0u - static_cast<std::uint32_t>(src[3] >> 7);
+        std::memcpy(&s, src + 4 * i, 4);
+        std::memcpy(&d, dst + 4 * i, 4);
+        const std::uint32_t keep = 0u - ((s >> drawnShift) & 1u);
         d = ((s | opaque) & keep) | (d & ~keep);
-        std::memcpy(dst, &d, 4);
+        std::memcpy(dst + 4 * i, &d, 4);
     }
 }
 
