@@ -119,8 +119,7 @@ static void PutMasked(std::uint8_t* dst, const std::uint8_t* src, bool tinted) {
 
 // A row of untinted pixels under the mask rule, without a branch per pixel: each destination
 // pixel becomes the opaque source pixel or stays, by a mask made from the source's alpha bit 7.
-// The pixels are handled as words, the same on either byte order, so the compiler can do several
-// at a time.
+// The pixels are handled as words, the same on either byte order.
 static void PutMaskedRow(std::uint8_t* __restrict dst, const std::uint8_t* __restrict src,
                          int count) {
     using Bytes = std::array<std::uint8_t, 4>;
@@ -191,11 +190,12 @@ void SetRotation(double degrees) {
 // Drawing
 //----------------------------------------------------------------------------------
 
-// One 8 x 16 glyph with its top-left at (left, top), set bits in the current colour.
-static void DrawGlyph(const std::uint8_t* glyph, std::int64_t left, int top) {
+// One 8 x 16 glyph with its top-left at (left, top), set bits in the current colour; returns the
+// box it may have written.
+static PixelBox DrawGlyph(const std::uint8_t* glyph, std::int64_t left, int top) {
     const PixelBox b =
         Clipped(ClipToWindow(left, top, left + fontCellWidth, std::int64_t{top} + fontCellHeight));
-    if (IsEmpty(b)) return;
+    if (IsEmpty(b)) return b;
     // Bit 7 is the cell's left column; only the columns inside the box may be drawn, and only
     // the set bits are visited.
     const int firstColumn = static_cast<int>(b.x0 - left),
@@ -210,23 +210,26 @@ static void DrawGlyph(const std::uint8_t* glyph, std::int64_t left, int top) {
             bits &= ~(0x80u >> column);
         }
     }
-    MarkWritten(b);
+    return b;
 }
 
 // Characters without a glyph (control characters, bytes 128 and up) take no space, so the pen
-// only moves for drawn cells. Text running off the right edge stops there.
+// only moves for drawn cells. Text running off the right edge stops there. The whole line is
+// marked as written once.
 void RasterText(std::string_view text, double x, double y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return;
     std::int64_t pen = RoundCoord(x);
     const int top = RoundCoord(y);
     if (top >= windowHeight || top + fontCellHeight <= 0) return;
+    PixelBox written = emptyBox;
     for (unsigned char c : text) {
         const std::uint8_t* glyph = FontGlyph(c);
         if (glyph == nullptr) continue;
         if (pen >= windowWidth) break;
-        if (pen + fontCellWidth > 0) DrawGlyph(glyph, pen, top);
+        if (pen + fontCellWidth > 0) Extend(written, DrawGlyph(glyph, pen, top));
         pen += fontCellWidth;
     }
+    MarkWritten(written);
 }
 
 // Position and size round like every position (halves upwards); a size below one pixel draws
