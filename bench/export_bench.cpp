@@ -18,6 +18,7 @@
 #include "export/playback_pause.h"
 #include "platform/canvas.h"
 #include "platform/headless/headless_script.h"
+#include "platform/image_file.h"
 #include "platform/random.h"
 #include "platform/window.h"
 #include "pose/pose_table.h"
@@ -172,6 +173,20 @@ BENCHMARK_CAPTURE(BM_SheetGrabAndSave, big, PixelRect{0, 0, 650, 610})
 BENCHMARK_CAPTURE(BM_SheetGrabAndSave, small, PixelRect{0, 0, 220, 200})
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
+
+// The big sheet loaded back from its file, as RPG EXPORT does after writing it.
+void BM_SheetLoadBack(benchmark::State& state) {
+    UseStudio();
+    const PoseRow saved = PoseTable[currentRow];
+    DrawSheet();
+    RestoreCurrentFrame(saved);
+    if (!GrabAndSave(PixelRect{0, 0, 650, 610}, ".\\bench.png")) {
+        state.SkipWithError("cannot write the sheet");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(LoadImage(".\\bench.png", imageDefaultFlags));
+}
+BENCHMARK(BM_SheetLoadBack)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 void BM_SheetScaleDown(benchmark::State& state) {
     UseStudio();

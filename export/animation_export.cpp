@@ -2,6 +2,7 @@
 #include "export/animation_export.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "export/grab_and_save.h"
@@ -79,7 +80,10 @@ std::vector<std::string> ExportSpriteSheets() {
     }
     Flip();
     Flip();
-    Image grabbed = ReadBack(sheetArea.x, sheetArea.y, sheetArea.width, sheetArea.height);
+    // Filtered, so that it is scaled bilinearly like the sheet loaded back; the file is the same.
+    Image picture = ReadBack(sheetArea.x, sheetArea.y, sheetArea.width, sheetArea.height);
+    picture.filtered = true;
+    const auto grabbed = std::make_shared<const Image>(std::move(picture));
     std::future<bool> sheetWritten = SaveInBackground(grabbed, ".\\bigspritesheet.png");
 
     // The scaled copy is drawn from the sheet loaded back from its file, masked and filtered. A
@@ -88,8 +92,7 @@ std::vector<std::string> ExportSpriteSheets() {
     // only has to match. When the file was not written (an older one may still stand there) or
     // does not load, the grabbed picture is the right one anyway. When the file holds something
     // else (replaced meanwhile), the sheet is put back and the copy drawn again from the file.
-    grabbed.filtered = true;
-    DrawSmallSheet(grabbed);
+    DrawSmallSheet(*grabbed);
     std::vector<std::string> failed;
     const bool sheetOk = sheetWritten.get();
     if (!sheetOk) failed.push_back("bigspritesheet.png");
@@ -97,9 +100,9 @@ std::vector<std::string> ExportSpriteSheets() {
     std::future<bool> smallWritten = GrabAndSaveInBackground(smallSheetArea, ".\\spritesheet.png");
     if (sheetOk) {
         const std::optional<Image> loaded = LoadImage(".\\bigspritesheet.png", imageDefaultFlags);
-        if (loaded && !SamePicture(*loaded, grabbed)) {
+        if (loaded && !SamePicture(*loaded, *grabbed)) {
             smallWritten.get();
-            DrawImage(grabbed, sheetArea.x, sheetArea.y);
+            DrawImage(*grabbed, sheetArea.x, sheetArea.y);
             DrawSmallSheet(*loaded);
             Flip();
             smallWritten = GrabAndSaveInBackground(smallSheetArea, ".\\spritesheet.png");

@@ -17,24 +17,21 @@ bool GrabAndSave(PixelRect area, std::string_view path) {
     return WritePng(ReadBack(area.x, area.y, area.width, area.height), path, 5);
 }
 
-// The picture and path are shared with the thread, so the caller may draw on at once and they are
+// The picture is shared with the thread, never copied; the path is the thread's own. Both are
 // still at hand to write here when no thread can be started.
-std::future<bool> SaveInBackground(Image picture, std::string path) {
-    struct PendingWrite {
-        Image picture;
-        std::string path;
-    };
-    const auto pending = std::make_shared<const PendingWrite>(std::move(picture), std::move(path));
+std::future<bool> SaveInBackground(std::shared_ptr<const Image> picture, std::string path) {
     try {
         return std::async(std::launch::async,
-                          [pending] { return WritePng(pending->picture, pending->path, 5); });
+                          [picture, path] { return WritePng(*picture, path, 5); });
     } catch (const std::system_error&) {
     }
     std::promise<bool> written;
-    written.set_value(WritePng(pending->picture, pending->path, 5));
+    written.set_value(WritePng(*picture, path, 5));
     return written.get_future();
 }
 
 std::future<bool> GrabAndSaveInBackground(PixelRect area, std::string path) {
-    return SaveInBackground(ReadBack(area.x, area.y, area.width, area.height), std::move(path));
+    return SaveInBackground(
+        std::make_shared<const Image>(ReadBack(area.x, area.y, area.width, area.height)),
+        std::move(path));
 }

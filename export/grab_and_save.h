@@ -3,6 +3,7 @@
 #pragma once
 
 #include <future>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,5 @@ bool GrabAndSave(PixelRect area, std::string_view path);
 // written. Callers gather every result before they report. When no thread can be started the file
 // is written before the call returns.
 std::future<bool> GrabAndSaveInBackground(PixelRect area, std::string path);
-// A picture already read back, written the same way.
-std::future<bool> SaveInBackground(Image picture, std::string path);
+// A picture already read back, written the same way; the caller may go on using it meanwhile.
+std::future<bool> SaveInBackground(std::shared_ptr<const Image> picture, std::string path);
