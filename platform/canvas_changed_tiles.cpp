@@ -38,6 +38,13 @@ static void Merge(TilePart& into, TilePart part) {
     into.x1 = std::max(into.x1, part.x1);
 }
 
+// Adds a part of tile (tx, ty) to what the next present has to compare.
+static void Touch(int tx, int ty, TilePart part) {
+    if (part.rows == 0) return;
+    Merge(canvas.touched[ty][tx], part);
+    canvas.anyTouched = true;
+}
+
 // Records that pixels inside b (clipped to the window) may have been written.
 void MarkWritten(const PixelBox& b) {
     if (IsEmpty(b)) return;
@@ -46,7 +53,7 @@ void MarkWritten(const PixelBox& b) {
         for (int tx = b.x0 / tileWidth; tx <= (b.x1 - 1) / tileWidth; tx++) {
             const TilePart part = PartOf(tx, ty, b);
             Merge(canvas.drawn[ty][tx], part);
-            Merge(canvas.touched[ty][tx], part);
+            Touch(tx, ty, part);
         }
     }
 }
@@ -59,7 +66,7 @@ void ClearDrawnTiles() {
             const TilePart part = canvas.drawn[ty][tx];
             if (part.rows == 0) continue;
             canvas.drawn[ty][tx] = {0, 0, 0};
-            Merge(canvas.touched[ty][tx], part);
+            Touch(tx, ty, part);
             const int left = tx * tileWidth + part.x0;
             const std::size_t bytes = static_cast<std::size_t>(part.x1 - part.x0) * 4;
             for (int row = 0; row < tileHeight; row++) {
@@ -75,7 +82,7 @@ void ClearBox(const PixelBox& b) {
     for (int y = b.y0; y < b.y1; y++) std::memcpy(PixelAt(b.x0, y), canvas.blackRow.data(), bytes);
     for (int ty = b.y0 / tileHeight; ty <= (b.y1 - 1) / tileHeight; ty++) {
         for (int tx = b.x0 / tileWidth; tx <= (b.x1 - 1) / tileWidth; tx++) {
-            Merge(canvas.touched[ty][tx], PartOf(tx, ty, b));
+            Touch(tx, ty, PartOf(tx, ty, b));
         }
     }
 }
@@ -97,6 +104,9 @@ static void DiffRow(const std::uint8_t* now, const std::uint8_t* was, int count,
 // copied into the presented copy, so afterwards it matches the buffer everywhere.
 PixelRect TakeChangedRect() {
     SettleFrame();
+    // A frame that repeated the one before touched nothing: no tile to look at.
+    if (!canvas.anyTouched) return PixelRect{};
+    canvas.anyTouched = false;
     int rowLo = windowHeight, rowHi = -1, colLo = windowWidth, colHi = -1;
     for (int ty = 0; ty < tilesDown; ty++) {
         for (int tx = 0; tx < tilesAcross; tx++) {

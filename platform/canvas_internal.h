@@ -51,6 +51,7 @@ struct CanvasState {
     PixelBox written;  // what the operation being drawn has written so far
     TilePart drawn[tilesDown][tilesAcross];    // written since the last clear
     TilePart touched[tilesDown][tilesAcross];  // written or cleared since TakeChangedRect
+    bool anyTouched;                           // some tile has a touched part
 };
 
 extern CanvasState canvas;
