@@ -68,14 +68,20 @@ void RestoreCurrentFrame(const PoseRow& saved) {
     PoseTable[currentRow] = saved;
 }
 
-void BM_RpgExportWork(benchmark::State& state) {
+// One export per iteration, each after an editor-like frame and with the current frame put back.
+template <typename Export>
+void RunExports(benchmark::State& state, Export exportOnce) {
     UseStudio();
     const PoseRow saved = PoseTable[currentRow];
     for (auto _ : state) {
         ShowEditorLikeFrame(state);
-        benchmark::DoNotOptimize(ExportSpriteSheets());
+        benchmark::DoNotOptimize(exportOnce());
         RestoreCurrentFrame(saved);
     }
+}
+
+void BM_RpgExportWork(benchmark::State& state) {
+    RunExports(state, ExportSpriteSheets);
 }
 BENCHMARK(BM_RpgExportWork)
     ->Unit(benchmark::kMillisecond)
@@ -86,13 +92,7 @@ void NoPause() {}
 
 // EXPORT 9 PNGs as it runs, less its nine playback pauses.
 void BM_FramePicturesWork(benchmark::State& state) {
-    UseStudio();
-    const PoseRow saved = PoseTable[currentRow];
-    for (auto _ : state) {
-        ShowEditorLikeFrame(state);
-        benchmark::DoNotOptimize(ExportFramePictures(NoPause));
-        RestoreCurrentFrame(saved);
-    }
+    RunExports(state, [] { return ExportFramePictures(NoPause); });
 }
 BENCHMARK(BM_FramePicturesWork)
     ->Unit(benchmark::kMillisecond)
@@ -101,13 +101,7 @@ BENCHMARK(BM_FramePicturesWork)
 
 // EXPORT 9 PNGs whole, pauses and all.
 void BM_FramePicturesExport(benchmark::State& state) {
-    UseStudio();
-    const PoseRow saved = PoseTable[currentRow];
-    for (auto _ : state) {
-        ShowEditorLikeFrame(state);
-        benchmark::DoNotOptimize(ExportFramePictures());
-        RestoreCurrentFrame(saved);
-    }
+    RunExports(state, [] { return ExportFramePictures(); });
 }
 BENCHMARK(BM_FramePicturesExport)
     ->Unit(benchmark::kMillisecond)
