@@ -15,16 +15,16 @@
 #include "pose/pose_table.h"
 #include "render/figure_set.h"
 
-// Loads figure set 1. A file that is missing or damaged leaves its slot empty; the user hears
-// which one, on stderr and on the status line.
+// Loads figure set 1. A file that cannot be loaded leaves its slot empty; the user hears which
+// one and why, on stderr and on the status line.
 static void LoadStartFigureSet() {
-    const std::vector<std::string> failed = LoadFigureSet(1, PartialSet::take);
-    for (const std::string& file : failed) {
-        std::fprintf(stderr, "vorniska: %s is missing or damaged; that part is not drawn\n",
-                     file.c_str());
+    const std::vector<FigureFileFailure> failed = LoadFigureSet(1, PartialSet::take);
+    for (const FigureFileFailure& failure : failed) {
+        std::fprintf(stderr, "vorniska: %s; that part is not drawn\n",
+                     DescribeFailure(failure).c_str());
     }
     if (failed.empty()) return;
-    statusMessage = failed.front() + " is missing or damaged";
+    statusMessage = DescribeFailure(failed.front());
     if (failed.size() > 1) statusMessage += " (and " + std::to_string(failed.size() - 1) + " more)";
 }
 

@@ -54,14 +54,13 @@ static const std::array<PresetButton, 7> presetButtons = {{
     {440, "ARMS2", "Figure arms2", [] { TurnArms(+1, -1); }},
 }};
 
-// Loads folder n; a set with a missing or damaged file is not taken, and the status line says
-// which file stopped it.
+// Loads folder n; a set with a file that cannot be loaded is not taken, and the status line says
+// which file stopped it and why.
 static void SwitchFigureSet(int folder) {
-    const std::vector<std::string> failed = LoadFigureSet(folder, PartialSet::keepShown);
+    const std::vector<FigureFileFailure> failed = LoadFigureSet(folder, PartialSet::keepShown);
     const std::string figure = "Figure " + std::to_string(folder);
-    statusMessage = failed.empty()
-                        ? figure
-                        : figure + " not loaded: " + failed.front() + " is missing or damaged";
+    statusMessage =
+        failed.empty() ? figure : figure + " not loaded: " + DescribeFailure(failed.front());
 }
 
 void FigureAndPresetButtons() {

@@ -4,6 +4,7 @@
 // a message on stderr.
 #include "platform/image_file.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -14,15 +15,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 // The loader's limits, checked from the header before anything is allocated: 16384 pixels a
 // side and 16M pixels (64 MB of RGBA) in all.
 static constexpr png_uint_32 maxImageSide = 16384;
 static constexpr std::uint64_t maxImagePixels = std::uint64_t{16} << 20;
-// Ancillary chunks (text, profiles) may not make libpng hold more than this at once.
-static constexpr png_alloc_size_t maxChunkBytes = png_alloc_size_t{8} << 20;
-static constexpr png_uint_32 maxCachedChunks = 1000;
+// No sound file of that size comes near this; a bigger one (a sparse file, say) is refused
+// before a byte of it is read.
+static constexpr std::uint64_t maxFileBytes = std::uint64_t{256} << 20;
+// What libpng itself may hold at once: its row buffers for the widest accepted row (16384
+// pixels of 16-bit RGBA, twice) and zlib's window take well under 1 MB.
+static constexpr std::size_t maxDecoderBytes = std::size_t{4} << 20;
+// Deflate packs at most 1032 bytes into one, so image data that would need more than that many
+// times the bytes left in the file cannot be there: the file is cut short and no image buffer
+// is allocated for it.
+static constexpr std::uint64_t maxDeflateRatio = 1032;
 
 //----------------------------------------------------------------------------------
 // libpng callbacks
@@ -40,16 +50,75 @@ static void PngWarning(png_structp, png_const_charp) {}
 // Reading
 //----------------------------------------------------------------------------------
 
+// Where the bytes come from: an open file or a buffer in memory. Either way `size` is the
+// whole source and `offset` how much of it has been consumed.
+struct PngSource {
+    FILE* file;
+    const std::uint8_t* data;
+    std::uint64_t size;
+    std::uint64_t offset;
+};
+
+// Copies the next `length` bytes of the source; false when fewer are left.
+static bool TakeBytes(PngSource* source, void* out, std::size_t length) {
+    if (source->file != nullptr) {
+        if (std::fread(out, 1, length, source->file) != length) return false;
+    } else {
+        if (length > source->size - source->offset) return false;
+        std::memcpy(out, source->data + source->offset, length);
+    }
+    source->offset += length;
+    return true;
+}
+
+static void ReadFromSource(png_structp png, png_bytep out, std::size_t length) {
+    if (!TakeBytes(static_cast<PngSource*>(png_get_io_ptr(png)), out, length)) {
+        png_error(png, "file ends early");
+    }
+}
+
+// libpng's own allocations, counted against maxDecoderBytes. Each block carries its size in a
+// header, so the count goes down again when it is freed.
+struct DecoderMemory {
+    std::size_t liveBytes;
+    bool refused;  // an allocation was refused: the file asked for more than the limit
+};
+
+static constexpr std::size_t blockHeader = alignof(std::max_align_t);
+
+static png_voidp CountedMalloc(png_structp png, png_alloc_size_t size) {
+    DecoderMemory* memory = static_cast<DecoderMemory*>(png_get_mem_ptr(png));
+    if (size > maxDecoderBytes - memory->liveBytes) {
+        memory->refused = true;
+        return nullptr;
+    }
+    unsigned char* block = static_cast<unsigned char*>(std::malloc(blockHeader + size));
+    if (block == nullptr) return nullptr;
+    std::memcpy(block, &size, sizeof size);
+    memory->liveBytes += size;
+    return block + blockHeader;
+}
+
+static void CountedFree(png_structp png, png_voidp pointer) {
+    if (pointer == nullptr) return;
+    unsigned char* block = static_cast<unsigned char*>(pointer) - blockHeader;
+    png_alloc_size_t size;
+    std::memcpy(&size, block, sizeof size);
+    static_cast<DecoderMemory*>(png_get_mem_ptr(png))->liveBytes -= size;
+    std::free(block);
+}
+
 // The decoder's state, plain data so that a longjmp out of libpng skips no destructor.
 struct PngReader {
     png_structp png;
     png_infop info;
-    FILE* file;
+    PngSource* source;
     png_uint_32 width;
     png_uint_32 height;
     bool hasAlpha;             // an alpha colour type or a tRNS chunk: the file's own alpha is kept
     bool masked;               // the mask flag was given
     bool maskedWhileDecoding;  // a 16-bit file without alpha: masked from its own samples
+    ImageFault fault;          // why ReadPngHeader gave up, when it was not libpng's error
 };
 
 // A 16-bit sample as 8 bits, rounded as libpng's own scaling rounds it.
@@ -93,11 +162,17 @@ static void MaskSixteenBitRow(png_structp, png_row_infop row, png_bytep data) {
     row->color_type = PNG_COLOR_TYPE_RGB_ALPHA;
 }
 
+// The bytes of filtered, uncompressed image data that a non-interlaced file of this header
+// holds (an interlaced one holds at least as many).
+static std::uint64_t RawImageBytes(png_uint_32 width, png_uint_32 height, int bitsPerPixel) {
+    return std::uint64_t{height} * (1 + (std::uint64_t{width} * bitsPerPixel + 7) / 8);
+}
+
 // Reads the chunks before the image data, checks the size against the limits and sets up the
 // transforms that turn every colour type and bit depth into RGBA8. Holds a setjmp.
 static bool ReadPngHeader(PngReader* r) {
     if (setjmp(png_jmpbuf(r->png))) return false;
-    png_init_io(r->png, r->file);
+    png_set_read_fn(r->png, r->source, ReadFromSource);
     png_set_sig_bytes(r->png, 8);
     png_read_info(r->png, r->info);
 
@@ -105,10 +180,14 @@ static bool ReadPngHeader(PngReader* r) {
     int bitDepth = 0, colourType = 0, interlace = 0;
     png_get_IHDR(r->png, r->info, &width, &height, &bitDepth, &colourType, &interlace, nullptr,
                  nullptr);
-    if (width == 0 || height == 0 || width > maxImageSide || height > maxImageSide ||
+    if (width > maxImageSide || height > maxImageSide ||
         std::uint64_t{width} * height > maxImagePixels) {
+        r->fault = ImageFault::tooLarge;
         return false;
     }
+    const int bitsPerPixel = png_get_channels(r->png, r->info) * bitDepth;
+    const std::uint64_t bytesLeft = r->source->size - r->source->offset;
+    if (bytesLeft * maxDeflateRatio < RawImageBytes(width, height, bitsPerPixel)) return false;
     const bool hasTrns = png_get_valid(r->png, r->info, PNG_INFO_tRNS) != 0;
     r->hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || hasTrns;
 
@@ -139,21 +218,6 @@ static bool ReadPngRows(PngReader* r, png_bytep* rows) {
     return true;
 }
 
-// Only regular files: a directory, a device or a pipe gives no image (and opening a pipe
-// without O_NONBLOCK would wait for a writer).
-static FILE* OpenRegularFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return nullptr;
-    }
-    FILE* file = fdopen(fd, "rb");
-    if (file == nullptr) close(fd);
-    return file;
-}
-
 // The mask rule for files without alpha: pure black becomes transparent, all else opaque.
 static void ApplyBlackMask(Image& image) {
     for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
@@ -162,30 +226,41 @@ static void ApplyBlackMask(Image& image) {
     }
 }
 
-// Opens, checks the signature, then decodes in the two setjmp phases; any failure on the way
-// gives no image and releases everything.
-std::optional<Image> LoadImage(std::string_view path, int flags) {
-    FILE* file = OpenRegularFile(NativePath(path));
-    if (file == nullptr) return std::nullopt;
+// Sets up libpng for a hostile file: its allocations counted and capped, every chunk the
+// program does not use (text, profiles, palettes of suggestions, EXIF, unknown ones) skipped
+// without being buffered, a bad checksum on any chunk fatal, and the size limits left to
+// ReadPngHeader so that a too-large image is told from a damaged one.
+static void HardenReader(png_structp png) {
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+}
+
+// The one decoding path of files and buffers: the signature, then the two setjmp phases; any
+// failure on the way gives no image, says why, and releases everything.
+static std::optional<Image> DecodePng(PngSource& source, int flags, ImageFault& fault) {
+    fault = ImageFault::damaged;
+    if (source.size > maxFileBytes) {
+        fault = ImageFault::tooLarge;
+        return std::nullopt;
+    }
     png_byte signature[8];
-    if (std::fread(signature, 1, sizeof signature, file) != sizeof signature ||
+    if (!TakeBytes(&source, signature, sizeof signature) ||
         png_sig_cmp(signature, 0, sizeof signature) != 0) {
-        std::fclose(file);
         return std::nullopt;
     }
 
+    DecoderMemory memory = {};
     PngReader r = {};
-    r.file = file;
+    r.source = &source;
     r.masked = (flags & imageMasked) != 0;
-    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    r.fault = ImageFault::damaged;
+    r.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning, &memory,
+                                     CountedMalloc, CountedFree);
     if (r.png != nullptr) r.info = png_create_info_struct(r.png);
     std::optional<Image> result;
     if (r.png != nullptr && r.info != nullptr) {
-        png_set_user_limits(r.png, maxImageSide, maxImageSide);
-        png_set_chunk_malloc_max(r.png, maxChunkBytes);
-        png_set_chunk_cache_max(r.png, maxCachedChunks);
-        // A bad checksum on any chunk, critical or not, makes the file damaged.
-        png_set_crc_action(r.png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+        HardenReader(r.png);
         if (ReadPngHeader(&r)) {
             Image image = MakeImage(static_cast<int>(r.width), static_cast<int>(r.height));
             std::vector<png_bytep> rows(r.height);
@@ -196,11 +271,62 @@ std::optional<Image> LoadImage(std::string_view path, int flags) {
                 image.filtered = (flags & imageFiltered) != 0;
                 result = std::move(image);
             }
+        } else {
+            fault = r.fault;
         }
     }
     png_destroy_read_struct(&r.png, r.info != nullptr ? &r.info : nullptr, nullptr);
-    std::fclose(file);
+    if (memory.refused) fault = ImageFault::tooLarge;
+    if (result) fault = ImageFault::none;
     return result;
+}
+
+// Only regular files: a directory, a device or a pipe cannot be read as a picture (and opening a
+// pipe without O_NONBLOCK would wait for a writer). A path that names nothing is missing; one
+// that names something the program may not open or read cannot be read.
+static FILE* OpenRegularFile(const std::string& path, std::uint64_t& size, ImageFault& fault) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        fault = errno == ENOENT || errno == ENOTDIR ? ImageFault::missing : ImageFault::unreadable;
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        fault = ImageFault::unreadable;
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        close(fd);
+        fault = ImageFault::unreadable;
+        return nullptr;
+    }
+    size = static_cast<std::uint64_t>(st.st_size);
+    return file;
+}
+
+std::optional<Image> LoadImage(std::string_view path, int flags, ImageFault* why) {
+    ImageFault fault = ImageFault::missing;
+    std::uint64_t size = 0;
+    FILE* file = path.empty() ? nullptr : OpenRegularFile(NativePath(path), size, fault);
+    std::optional<Image> image;
+    if (file != nullptr) {
+        PngSource source = {file, nullptr, size, 0};
+        image = DecodePng(source, flags, fault);
+        std::fclose(file);
+    }
+    if (why != nullptr) *why = fault;
+    return image;
+}
+
+std::optional<Image> LoadImageFromMemory(const std::uint8_t* data, std::size_t size, int flags,
+                                         ImageFault* why) {
+    PngSource source = {nullptr, data, size, 0};
+    ImageFault fault;
+    std::optional<Image> image = DecodePng(source, flags, fault);
+    if (why != nullptr) *why = fault;
+    return image;
 }
 
 // Backslashes become slashes, so the program's Windows-style relative paths open anywhere.

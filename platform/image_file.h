@@ -4,6 +4,8 @@
 // file intact and no temporary file behind.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,9 +18,24 @@ constexpr int imageFiltered = 2;   // stretched bilinearly
 constexpr int imageMipmapped = 4;  // accepted and ignored: the canvas never shrinks by mip levels
 constexpr int imageDefaultFlags = imageMasked | imageFiltered;
 
+// Why a load gave no image.
+enum class ImageFault {
+    none,
+    missing,     // no file of that name
+    unreadable,  // there is something, but not a file the program may read (a folder, a pipe)
+    damaged,     // not a PNG, cut short, or broken inside
+    tooLarge     // a sound header, but more pixels or bytes than the loader accepts
+};
+
 // Every PNG colour type and bit depth, as RGBA8; nothing when the file is missing, is not a
-// PNG, is damaged or is larger than the loader accepts.
-std::optional<Image> LoadImage(std::string_view path, int flags);
+// PNG, is damaged or is larger than the loader accepts, and then `why` (when given) says which.
+// A file costs memory and time in proportion to the bytes it really holds, whatever its chunks
+// declare.
+std::optional<Image> LoadImage(std::string_view path, int flags, ImageFault* why = nullptr);
+
+// The same decoding of a PNG file's bytes held in memory.
+std::optional<Image> LoadImageFromMemory(const std::uint8_t* data, std::size_t size, int flags,
+                                         ImageFault* why = nullptr);
 
 // An 8-bit RGBA PNG at the given compression level (clamped to 0..9), not interlaced. Returns
 // false, leaving any earlier file of that name untouched, when the file cannot be written (a

@@ -1,29 +1,22 @@
-// Loading a figure folder into the current set, reusing unchanged files.
+// Loading a figure folder into the current set, remembering what each folder's unchanged files
+// gave.
 #include "render/figure_set.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
-
-#include "platform/image_file.h"
+#include "platform/file_stamp.h"
 
 FigureSet figureSet;
 
-// What identifies a file's content on disk without reading it: a changed file gets a new
-// modification or change time or size, and a file saved by renaming a new one over it a new
-// inode.
-struct FileStamp {
-    bool exists = false;
-    long long modifiedNanos = 0;
-    long long changedNanos = 0;
-    long long size = 0;
-    unsigned long long inode = 0;
-    bool operator==(const FileStamp&) const = default;
+// What the last load of a folder found: the stamps its files had then, and the files that
+// failed. While the stamps are the same, a load would find the same again.
+struct FolderRecord {
+    bool known = false;
+    std::array<FileStamp, figureSlotCount> stamps;
+    std::vector<FigureFileFailure> failures;
 };
 
-// The folder the shown set came from and the stamps of its files when they were decoded.
+// The folder the shown set came from, and the record of every folder.
 static int shownFolder = 0;
-static std::array<FileStamp, figureSlotCount> shownStamps;
+static std::array<FolderRecord, lastFigureFolder + 1> folderRecords;
 
 static constexpr std::array<const char*, figureSlotCount> fileNames = {
     "arm1.png",  "arm2.png",  "leg1.png",  "leg2.png", "arm1r.png", "arm2r.png",
@@ -38,18 +31,20 @@ const char* FigureFileName(FigureSlot slot) {
     return fileNames[static_cast<int>(slot)];
 }
 
-// The stamp of a regular file, or a stamp saying it does not exist.
-static FileStamp StampOf(const std::string& path) {
-    struct stat info;
-    if (stat(NativePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    auto nanos = [](const timespec& time) {
-        return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
-    };
-    return {true, nanos(info.st_mtim), nanos(info.st_ctim), static_cast<long long>(info.st_size),
-            static_cast<unsigned long long>(info.st_ino)};
+std::string DescribeFailure(const FigureFileFailure& failure) {
+    switch (failure.fault) {
+        case ImageFault::missing:
+            return failure.file + " is missing";
+        case ImageFault::unreadable:
+            return failure.file + " cannot be read";
+        case ImageFault::tooLarge:
+            return failure.file + " is too large";
+        default:
+            return failure.file + " is damaged";
+    }
 }
 
-std::vector<std::string> LoadFigureSet(int n, PartialSet partial) {
+std::vector<FigureFileFailure> LoadFigureSet(int n, PartialSet partial) {
     const std::string folder = "fig" + std::to_string(n);
     std::array<std::string, figureSlotCount> paths;
     std::array<FileStamp, figureSlotCount> stamps;
@@ -57,24 +52,28 @@ std::vector<std::string> LoadFigureSet(int n, PartialSet partial) {
         paths[i] = ".\\" + folder + "\\" + fileNames[i];
         stamps[i] = StampOf(paths[i]);
     }
-    // A held figure button asks for the shown folder again in every frame: nothing to decode.
-    const bool allPresent = std::all_of(stamps.begin(), stamps.end(),
-                                        [](const FileStamp& stamp) { return stamp.exists; });
-    if (allPresent && n == shownFolder && stamps == shownStamps) return {};
-
-    FigureSet loaded;
-    std::vector<std::string> failed;
-    for (int i = 0; i < figureSlotCount; i++) {
-        loaded.slots[i] = LoadImage(paths[i], imageMasked);
-        if (!loaded.slots[i]) {
-            stamps[i] = {};
-            failed.push_back(folder + "/" + fileNames[i]);
+    // A held figure button asks for the same folder in every frame: while its files are
+    // unchanged, the shown set is already there and a failed folder fails again.
+    FolderRecord& record = folderRecords[n];
+    if (record.known && record.stamps == stamps) {
+        const bool shown = n == shownFolder;
+        if (record.failures.empty() && shown) return {};
+        if (!record.failures.empty() && (shown || partial == PartialSet::keepShown)) {
+            return record.failures;
         }
     }
+
+    FigureSet loaded;
+    std::vector<FigureFileFailure> failed;
+    for (int i = 0; i < figureSlotCount; i++) {
+        ImageFault fault = ImageFault::none;
+        loaded.slots[i] = LoadImage(paths[i], imageMasked, &fault);
+        if (!loaded.slots[i]) failed.push_back({folder + "/" + fileNames[i], fault});
+    }
+    record = {true, stamps, failed};
     if (failed.empty() || partial == PartialSet::take) {
         figureSet = std::move(loaded);
         shownFolder = n;
-        shownStamps = stamps;
     }
     return failed;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "platform/image_file.h"
 
 // The slots in the order their files are loaded.
 enum class FigureSlot { arm1, arm2, leg1, leg2, arm1r, arm2r, leg1r, leg2r, body1, head, neck, nu };
@@ -35,8 +36,17 @@ enum class PartialSet {
 // The file name of a slot, e.g. "arm1r.png".
 const char* FigureFileName(FigureSlot slot);
 
+// A file of a figure folder that could not be loaded, and why.
+struct FigureFileFailure {
+    std::string file;  // the user-facing path, "fig4/head.png"
+    ImageFault fault;
+};
+
+// The failure in words for the status line: "fig4/head.png is damaged".
+std::string DescribeFailure(const FigureFileFailure& failure);
+
 // Loads the twelve files of folder n (".\figN\arm1.png" ...), masked, into figureSet. Returns the
-// user-facing paths of the files that could not be loaded ("fig4/head.png"), empty on success.
-// Files already decoded for the shown set are reused while they are unchanged on disk, so a held
-// figure button does not decode twelve files in every frame.
-std::vector<std::string> LoadFigureSet(int n, PartialSet partial);
+// files that could not be loaded, empty on success. While the files of a folder are unchanged on
+// disk, nothing is decoded again: not the shown set, and not a folder whose last load failed
+// (its failures are returned again), so a held figure button costs no decoding in every frame.
+std::vector<FigureFileFailure> LoadFigureSet(int n, PartialSet partial);

@@ -72,12 +72,6 @@ std::vector<std::string> PoseChanges(const PoseGrid& before, const PoseGrid& aft
     return changes;
 }
 
-// The colour of the first pixel of a slot of the shown set: which fixture folder it came from.
-Rgb SlotColour(FigureSlot slot) {
-    const Image* image = figureSet.Get(slot);
-    return image ? PixelAt(*image, 0, 0) : Rgb{-1, -1, -1};
-}
-
 bool ScreenHasColour(const Image& screen, Rgb colour) {
     return ColourBounds(screen, colour).width > 0;
 }
@@ -862,9 +856,9 @@ TEST_F(Scenario, ASetWithAMissingOrDamagedFileIsNotTakenAndTheFileIsNamed) {
     std::filesystem::resize_file("fig5/leg1.png", std::filesystem::file_size("fig5/leg1.png") / 2);
 
     const std::array<DamagedSetCase, 4> cases = {{
-        {4, "Figure 4 not loaded: fig4/head.png is missing or damaged"},
-        {2, "Figure 2 not loaded: fig2/nu.png is missing or damaged"},
-        {5, "Figure 5 not loaded: fig5/arm2.png is missing or damaged"},
+        {4, "Figure 4 not loaded: fig4/head.png is damaged"},
+        {2, "Figure 2 not loaded: fig2/nu.png is missing"},
+        {5, "Figure 5 not loaded: fig5/arm2.png is missing"},
         {3, "Figure 3"},
     }};
     InputScript script = FromEditor();

@@ -47,3 +47,8 @@ std::pair<int, int> PngDepthAndColourType(const std::string& path) {
     file.read(header, sizeof header);
     return {static_cast<unsigned char>(header[24]), static_cast<unsigned char>(header[25])};
 }
+
+Rgb SlotColour(FigureSlot slot) {
+    const Image* image = figureSet.Get(slot);
+    return image ? PixelAt(*image, 0, 0) : Rgb{-1, -1, -1};
+}

@@ -9,6 +9,8 @@
 
 #include "platform/headless/headless_script.h"
 #include "platform/image.h"
+#include "render/figure_set.h"
+#include "tests/fixtures/fixture_figures.h"
 
 class Scenario : public ::testing::Test {
 protected:
@@ -27,3 +29,7 @@ InputScript FromEditor();
 
 // Byte 24 and 25 of a PNG file: bit depth and colour type of its header.
 std::pair<int, int> PngDepthAndColourType(const std::string& path);
+
+// The colour of the first pixel of a slot of the shown set: which fixture folder it came from
+// ({-1, -1, -1} for an empty slot).
+Rgb SlotColour(FigureSlot slot);

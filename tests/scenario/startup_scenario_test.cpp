@@ -170,7 +170,7 @@ TEST_F(Scenario, TheStatusLineNamesTheFirstFailedStartFile) {
     std::remove("fig1/neck.png");
     testing::internal::CaptureStderr();
     InputScript script = FromEditor();
-    script.AtFrame(3).Call([] { EXPECT_EQ(statusMessage, "fig1/neck.png is missing or damaged"); });
+    script.AtFrame(3).Call([] { EXPECT_EQ(statusMessage, "fig1/neck.png is missing"); });
     script.AtFrame(4).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
     testing::internal::GetCapturedStderr();

@@ -1,5 +1,5 @@
-// What the PNG reading and writing tests share: a fresh folder per test, whole-file reads and
-// writes, big-endian fields and a small deterministic noise source for test pictures.
+// What the PNG reading and writing tests share: a fresh folder per test and the names in it; the
+// fixtures' PNG samples bring whole-file reads and writes, big-endian fields and a noise source.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,33 +8,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
-using Bytes = std::vector<std::uint8_t>;
-
-inline std::uint32_t GetBe32(const Bytes& in, std::size_t at) {
-    return (std::uint32_t{in[at]} << 24) | (std::uint32_t{in[at + 1]} << 16) |
-           (std::uint32_t{in[at + 2]} << 8) | in[at + 3];
-}
+#include "tests/fixtures/png_samples.h"
 
 //----------------------------------------------------------------------------------
 // Files and folders
 //----------------------------------------------------------------------------------
-
-inline void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 inline std::vector<std::string> FolderNames(const std::string& dir) {
     std::vector<std::string> names;
@@ -63,19 +45,4 @@ protected:
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 
     std::string dir;
-};
-
-// A small deterministic sequence for test pictures.
-class Noise {
-public:
-    explicit Noise(std::uint32_t seed) : state(seed * 2654435761u + 1) {}
-    std::uint32_t Next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-
-private:
-    std::uint32_t state;
 };

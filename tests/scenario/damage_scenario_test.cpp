@@ -1,0 +1,155 @@
+// Damaged figure files, one kind per scenario: a part of the start-up set and the same part of
+// another set spoiled alike. The program runs on, the status line and stderr name the file and
+// the reason, memory stays small, and the set shown stays when the switch fails.
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/status_message.h"
+#include "platform/input.h"
+#include "render/figure_set.h"
+#include "tests/fixtures/damaged_paths.h"
+#include "tests/fixtures/fixture_figures.h"
+#include "tests/fixtures/png_samples.h"
+#include "tests/scenario/scenario.h"
+
+namespace {
+
+constexpr int neckIndex = 10;
+constexpr int bodyIndex = 8;
+constexpr int figureButtonY = 500;
+int FigureButtonX(int folder) {
+    return 30 + 30 * (folder - 1);
+}
+
+// One kind of damage, by bytes or on the file system.
+struct DamageKind {
+    std::string name;
+    std::function<void(const std::string& path)> damage;
+    ImageFault fault;
+};
+
+void PrintTo(const DamageKind& kind, std::ostream* os) {
+    *os << kind.name;
+}
+
+// Every damaged file and path of the fixtures that gives no image.
+std::vector<DamageKind> DamageKinds() {
+    std::vector<DamageKind> kinds;
+    for (const PathDamageCase& c : DamagedPaths()) kinds.push_back({c.name, c.damage, c.fault});
+    for (const DamageCase& c : DamagedPngFiles()) {
+        if (c.fault == ImageFault::none) continue;
+        auto damage = c.damage;
+        kinds.push_back(
+            {c.name, [damage](const std::string& path) { WriteBytes(path, damage(SoundFile())); },
+             c.fault});
+    }
+    return kinds;
+}
+
+// The reason as the status line words it.
+std::string Reason(ImageFault fault) {
+    switch (fault) {
+        case ImageFault::missing:
+            return " is missing";
+        case ImageFault::unreadable:
+            return " cannot be read";
+        case ImageFault::tooLarge:
+            return " is too large";
+        default:
+            return " is damaged";
+    }
+}
+
+class DamagedFigureFile : public Scenario, public ::testing::WithParamInterface<DamageKind> {};
+
+TEST_P(DamagedFigureFile, IsNamedWithItsReasonAndTheShownSetStays) {
+    GetParam().damage(studio + "/fig1/neck.png");
+    GetParam().damage(studio + "/fig2/head.png");
+    const std::string startReason = "fig1/neck.png" + Reason(GetParam().fault);
+    const Rgb setOneBody = FixtureColour(1, bodyIndex);
+    const Rgb noImage = {-1, -1, -1};
+
+    InputScript script = FromEditor();
+    script.AtFrame(2).Call([&] {
+        EXPECT_EQ(statusMessage, startReason);
+        EXPECT_EQ(SlotColour(FigureSlot::body1), setOneBody);
+        EXPECT_EQ(SlotColour(FigureSlot::neck), noImage);
+    });
+    script.AtFrame(3).Move(FigureButtonX(2), figureButtonY).Press(mouseLeft);
+    script.AtFrame(6).Release(mouseLeft);
+    script.AtFrame(8).Call([&] {
+        EXPECT_EQ(statusMessage, "Figure 2 not loaded: fig2/head.png" + Reason(GetParam().fault));
+        EXPECT_EQ(SlotColour(FigureSlot::body1), setOneBody) << "set 1 is still shown";
+        EXPECT_EQ(SlotColour(FigureSlot::neck), noImage);
+    });
+    script.AtFrame(9).Key(keyEscape);
+
+    testing::internal::CaptureStderr();
+    ResetPeakMemory();
+    int exitCode = -1;
+    {
+        // No permission means no permission, for root too.
+        const WithoutReadOverride asAnyUser;
+        exitCode = Run(script);
+    }
+    const long long grew = PeakMemoryGrowth();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_NE(said.find(startReason), std::string::npos) << said;
+    EXPECT_LT(grew, 64ll << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedFigureFile, ::testing::ValuesIn(DamageKinds()),
+                         [](const auto& info) { return info.param.name; });
+
+// A held figure button over a failed set costs no decoding after the first pass while the files
+// stay as they are: here a large part cut short near its end, which takes a while to decode.
+// Every later pass of the hold is far quicker than the first; once mended, the set is taken.
+TEST_F(Scenario, AFailedSetIsNotDecodedAgainWhileItsFilesStayTheSame) {
+    PngPicture big;
+    big.width = 4096;
+    big.height = 4096;
+    big.colourType = 0;
+    Noise noise(3);
+    big.samples.resize(std::size_t{4096} * 4096);
+    for (std::uint16_t& sample : big.samples) sample = noise.Next() & 0xFF;
+    Bytes file = EncodePng(big);
+    file.resize(file.size() - 100);
+    WriteBytes(studio + "/fig4/head.png", file);
+
+    std::vector<std::chrono::steady_clock::duration> passes;
+    auto last = std::chrono::steady_clock::now();
+    SetFlipObserver([&](int) {
+        const auto now = std::chrono::steady_clock::now();
+        passes.push_back(now - last);
+        last = now;
+    });
+    const int holdFrom = 3, holdPasses = 30;
+    InputScript script = FromEditor();
+    script.AtFrame(holdFrom).Move(FigureButtonX(4), figureButtonY).Press(mouseLeft);
+    script.AtFrame(holdFrom + holdPasses).Release(mouseLeft);
+    script.AtFrame(holdFrom + holdPasses + 1).Call([&] {
+        EXPECT_EQ(statusMessage, "Figure 4 not loaded: fig4/head.png is damaged");
+        WriteBytes(studio + "/fig4/head.png", SoundFile());
+    });
+    script.AtFrame(holdFrom + holdPasses + 2).Move(FigureButtonX(4), figureButtonY);
+    script.Press(mouseLeft).AtFrame(holdFrom + holdPasses + 3).Release(mouseLeft);
+    script.AtFrame(holdFrom + holdPasses + 5).Call([&] {
+        EXPECT_EQ(statusMessage, "Figure 4");
+        EXPECT_EQ(SlotColour(FigureSlot::body1), FixtureColour(4, bodyIndex));
+    });
+    script.AtFrame(holdFrom + holdPasses + 6).Key(keyEscape);
+    EXPECT_EQ(Run(script), 0);
+    SetFlipObserver(nullptr);
+
+    // The flip that ends editor pass n is flip n + 1 (the title screen's is the first).
+    ASSERT_GT(passes.size(), static_cast<std::size_t>(holdFrom + holdPasses));
+    const auto first = passes[holdFrom];
+    for (int pass = holdFrom + 1; pass < holdFrom + holdPasses; pass++) {
+        EXPECT_LT(passes[pass] * 4, first) << "pass " << pass << " of the hold decoded again";
+    }
+}
+
+}  // namespace
