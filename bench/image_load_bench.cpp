@@ -37,11 +37,11 @@ void LoadSample(benchmark::State& state, const std::string& name) {
 }
 
 const bool registered = [] {
-    benchmark::RegisterBenchmark("LoadSample/sound", LoadSample, std::string("sound"))
+    benchmark::RegisterBenchmark("BM_LoadSample/sound", LoadSample, std::string("sound"))
         ->Unit(benchmark::kMicrosecond);
     for (const DamageCase& damage : DamagedPngFiles()) {
-        benchmark::RegisterBenchmark(("LoadSample/" + std::string(damage.name)).c_str(), LoadSample,
-                                     std::string(damage.name))
+        benchmark::RegisterBenchmark(("BM_LoadSample/" + std::string(damage.name)).c_str(),
+                                     LoadSample, std::string(damage.name))
             ->Unit(benchmark::kMicrosecond);
     }
     return true;
