@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fetches the source of the libpng that Debian ships (the upstream tarball of its source package,
-# through apt-get source with a private source list, so the system's apt setup is untouched) and
-# unpacks it into FOLDER. The fuzz build compiles it with the fuzzer's instrumentation, so that
+# through apt-get source with a private copy of the machine's package sources, so the system's
+# apt setup is untouched) and unpacks it into FOLDER. The fuzz build compiles it with the fuzzer's instrumentation, so that
 # coverage reaches into the decoder and the sanitizers watch its memory too.
 #   fuzz/fetch_libpng_source.sh FOLDER
 set -u
@@ -9,12 +9,35 @@ target=${1:?folder}
 [ -f "$target/png.c" ] && exit 0
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/lists/partial"
-echo "deb-src http://deb.debian.org/debian bookworm main" >"$work/sources.list"
-apt=(apt-get -q -o Dir::Etc::SourceList="$work/sources.list" -o Dir::Etc::SourceParts=/dev/null
+mkdir -p "$work/lists/partial" "$work/parts"
+# The machine's own package sources, turned into source-package sources.
+if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list >"$work/sources.list"
+else
+    : >"$work/sources.list"
+fi
+for parts in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$parts" ] || continue
+    sed 's/^Types: *deb$/Types: deb-src/' "$parts" >"$work/parts/$(basename "$parts")"
+done
+for parts in /etc/apt/sources.list.d/*.list; do
+    [ -f "$parts" ] || continue
+    sed -n 's/^deb \(.*\)/deb-src \1/p' "$parts" >"$work/parts/$(basename "$parts")"
+done
+options=(-q -o Dir::Etc::SourceList="$work/sources.list" -o Dir::Etc::SourceParts="$work/parts"
     -o Dir::State::Lists="$work/lists" -o Dir::Cache::archives="$work" -o APT::Sandbox::User=root)
-if ! "${apt[@]}" update >"$work/log" 2>&1 ||
-    ! (cd "$work" && "${apt[@]}" source --download-only libpng1.6 >>"$work/log" 2>&1); then
+apt=(apt-get "${options[@]}")
+# FetchSource: the newest version whose files the mirror has (a security update's source may be
+# missing); every 1.6.39 version shares one upstream tarball.
+FetchSource() {
+    local version
+    for version in $(apt-cache "${options[@]}" showsrc libpng1.6 2>/dev/null | sed -n 's/^Version: //p'); do
+        (cd "$work" && "${apt[@]}" source --download-only "libpng1.6=$version") >>"$work/log" 2>&1 &&
+            return 0
+    done
+    return 1
+}
+if ! "${apt[@]}" update >"$work/log" 2>&1 || ! FetchSource; then
     echo "fetch_libpng_source: apt-get source libpng1.6 failed:" >&2
     tail -n 5 "$work/log" >&2
     exit 1
