@@ -328,10 +328,3 @@ std::optional<Image> LoadImageFromMemory(const std::uint8_t* data, std::size_t s
     if (why != nullptr) *why = fault;
     return image;
 }
-
-// Backslashes become slashes, so the program's Windows-style relative paths open anywhere.
-std::string NativePath(std::string_view path) {
-    std::string native(path);
-    std::replace(native.begin(), native.end(), '\\', '/');
-    return native;
-}

@@ -11,6 +11,9 @@ testPackages=(ccache googletest libgtest-dev libbenchmark-dev libx11-dev xvfb xd
 # What tools/measure_cpu needs on top of building the program: a virtual display, its input tool,
 # strace to time the start-up and python3 for tools/bench_ratios.
 measurePackages=(xvfb xdotool strace python3)
+# The Windows layer: the mingw-w64 cross compiler, zlib for it (the PNG samples of the tests),
+# and Wine to run what it builds.
+windowsPackages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
 
 # EnsurePackages NAME...: installs those of the named packages that are not installed yet.
 EnsurePackages() {
@@ -44,6 +47,24 @@ ConfigureBuild() {
     if [ ! -f build/CMakeCache.txt ] || [ $# -gt 0 ]; then
         cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null || exit 1
     fi
+}
+
+# StartWine: a fresh Wine prefix in build-windows/ for this run, and a wineserver that stays up
+# while the tests start their many short processes. Wine's own background processes start here,
+# with no output: started by a test, they would hold its output pipe open and ctest would wait.
+# StopWine ends them all.
+StartWine() {
+    export WINEPREFIX="$PWD/build-windows/wineprefix" WINEDEBUG=-all
+    [ -d "$WINEPREFIX" ] && wineserver --kill 2>/dev/null
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineserver --persistent=300 || return 1
+    # No Mono or Gecko: nothing here needs them, and their installer would wait for a click.
+    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1 </dev/null || return 1
+    wine cmd /c exit >/dev/null 2>&1 </dev/null
+}
+StopWine() {
+    [ -n "${WINEPREFIX:-}" ] && wineserver --kill 2>/dev/null
 }
 
 # BuildTargets TARGET...: configures the build if needed, then builds the targets.

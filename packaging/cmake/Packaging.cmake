@@ -1,17 +1,27 @@
 # Installing and packaging: `cmake --install` lays the program out the GNU way (bin/, share/),
-# and CPack turns that layout into a package (a .deb on Linux; another generator can be added
-# for another system below).
+# and CPack turns that layout into a package (a .deb on Linux; on Windows a zip of one folder
+# holding vorniska.exe, the five sets and the README, which is the working directory when the
+# exe is started from it).
 include(GNUInstallDirs)
 
-# Where an installed vorniska finds the shipped figure sets: share/vorniska, relative to the
-# folder of the executable, so an installed tree can be moved as a whole.
-set(VORNISKA_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/vorniska)
-file(RELATIVE_PATH shippedSetsFromExecutable
-  ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/vorniska)
+# Where an installed vorniska finds the shipped figure sets: share/vorniska (on Windows the
+# folder of the exe itself), relative to the folder of the executable, so an installed tree can
+# be moved as a whole.
+if(WIN32)
+  set(VORNISKA_BIN_DIR .)
+  set(VORNISKA_SHARE_DIR .)
+  set(shippedSetsFromExecutable .)
+  install(FILES README.md DESTINATION .)
+else()
+  set(VORNISKA_BIN_DIR ${CMAKE_INSTALL_BINDIR})
+  set(VORNISKA_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/vorniska)
+  file(RELATIVE_PATH shippedSetsFromExecutable
+    ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/vorniska)
+endif()
 set_property(SOURCE app/studio_folder.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   SHIPPED_SETS_FROM_EXECUTABLE="${shippedSetsFromExecutable}")
 
-install(TARGETS vorniska RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vorniska RUNTIME DESTINATION ${VORNISKA_BIN_DIR})
 install(DIRECTORY studio/fig1 studio/fig2 studio/fig3 studio/fig4 studio/fig5
   DESTINATION ${VORNISKA_SHARE_DIR})
 
@@ -57,5 +67,9 @@ if(UNIX AND NOT APPLE)
   set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
   # The dependencies are read from the libraries the executable links (dpkg-shlibdeps).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+elseif(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME vorniska-${PROJECT_VERSION}-windows-x64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 endif()
 include(CPack)

@@ -1,12 +1,9 @@
 // The two exports as the user runs them from the frame strip: the nine frame pictures and the
 // two sprite sheets, their pixels, how the buttons repeat, what drawing the frames does to the
 // current frame, and what a failed write leaves behind.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +15,7 @@
 #include "platform/input.h"
 #include "pose/pose_table.h"
 #include "tests/fixtures/fixture_figures.h"
+#include "tests/fixtures/system_differences.h"
 #include "tests/scenario/scenario.h"
 
 namespace {
@@ -61,7 +59,7 @@ std::string FileText(const std::string& path) {
 std::vector<std::string> StrayFiles(const std::string& dir) {
     std::vector<std::string> stray;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string name = entry.path().filename();
+        const std::string name = entry.path().filename().string();
         if (name.find(".tmp") != std::string::npos) stray.push_back(name);
     }
     return stray;
@@ -139,22 +137,13 @@ void ExpectNearlyEqual(const Image& actual, const Image& expected, const std::st
                         << worstAt / 4 / actual.width << ") channel " << worstAt % 4;
 }
 
-// A file size limit makes a write fail even for root; SIGXFSZ ignored turns it into an error.
+// A file size limit makes a write fail even for root. Where the system has none, the test
+// skips.
 class FileSizeLimit {
 public:
-    FileSizeLimit() {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, SIG_IGN);
-    }
-    void Set(rlim_t bytes) const {
-        const rlimit limit = {bytes, saved.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    void Lift() const { setrlimit(RLIMIT_FSIZE, &saved); }
+    void Set(std::uint64_t bytes) const { SetFileSizeLimit(bytes); }
+    void Lift() const { LiftFileSizeLimit(); }
     ~FileSizeLimit() { Lift(); }
-
-private:
-    rlimit saved{};
 };
 
 // One click on a button: pressed at the start of `frame`, released at the next.
@@ -265,6 +254,7 @@ TEST_F(Scenario, HeldFramePictureButtonExportsAgainUntilReleased) {
 // to the next present): the first is named and the other counted, both earlier files stay as
 // they were, the other seven pictures are written and no temporary file is left.
 TEST_F(Scenario, FailedFramePicturesAreReportedAndKeepTheirOldFilesWhileTheRestAreWritten) {
+    if (!HasFileSizeLimit()) GTEST_SKIP() << "no file-size limit to make the writes fail";
     const FileSizeLimit limit;
     const std::vector<int> failing = {3, 8};
     auto fails = [&](int frame) {
@@ -423,6 +413,7 @@ TEST_F(Scenario, SpriteSheetExportRunsOnceAfterTheReleaseAndOnlyMovesTheCurrentH
 // sheet failing over an older, different sheet, then the small sheet, then both. To fail the big
 // sheet alone, the size limit is lifted at the present that comes between the two writes.
 TEST_F(Scenario, FailedSpriteSheetsAreReportedAndTheSmallSheetIsStillRight) {
+    if (!HasFileSizeLimit()) GTEST_SKIP() << "no file-size limit to make the writes fail";
     const FileSizeLimit limit;
     const std::string bigPath = studio + "/bigspritesheet.png";
     const std::string smallPath = studio + "/spritesheet.png";

@@ -14,6 +14,8 @@
 #include "platform/image_file.h"
 #include "platform/input.h"
 #include "tests/fixtures/fixture_figures.h"
+#include "tests/fixtures/system_differences.h"
+#include "tests/fixtures/temporary_folder.h"
 #include "tests/scenario/scenario.h"
 
 namespace {
@@ -136,9 +138,7 @@ class ProgramArguments : public Scenario, public ::testing::WithParamInterface<A
 protected:
     void SetUp() override {
         Scenario::SetUp();  // the start folder, with fixture figures, is the working directory
-        std::string pattern = "/tmp/vorniska-home-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        home = pattern;
+        home = MakeTemporaryFolder("vorniska-home");
         shipped = home + "-shipped";
         for (int n = 1; n <= 5; n++) {
             fs::create_directories(shipped + "/fig" + std::to_string(n));
@@ -148,13 +148,13 @@ protected:
         }
         ASSERT_TRUE(WritePng(SolidImage(16, 16, shippedHead), shipped + "/fig1/head.png", 5));
         shippedSetsFolder = shipped;
-        const char* oldHome = std::getenv("HOME");
+        const char* oldHome = std::getenv(HomeVariable());
         savedHome = oldHome ? oldHome : "";
-        setenv("HOME", home.c_str(), 1);
+        SetEnvironment(HomeVariable(), home);
     }
 
     void TearDown() override {
-        setenv("HOME", savedHome.c_str(), 1);
+        SetEnvironment(HomeVariable(), savedHome);
         shippedSetsFolder.clear();
         std::error_code ignored;
         fs::remove_all(home, ignored);
@@ -169,7 +169,7 @@ protected:
             case HomeHas::nothing:
                 break;
             case HomeHas::nothingAndHomeEndsInASlash:
-                setenv("HOME", (home + "/").c_str(), 1);
+                SetEnvironment(HomeVariable(), home + "/");
                 break;
             case HomeHas::studioWithUserFiles:
                 fs::create_directories(studioFolder + "/fig1");

@@ -7,15 +7,14 @@
 #include "app/program.h"
 #include "platform/image_file.h"
 #include "tests/fixtures/fixture_figures.h"
+#include "tests/fixtures/temporary_folder.h"
 
 void Scenario::SetUp() {
     studio = MakeFixtureStudio();
 }
 
 void Scenario::TearDown() {
-    std::error_code ignored;
-    std::filesystem::current_path("/tmp", ignored);
-    std::filesystem::remove_all(studio, ignored);
+    RemoveTemporaryFolder(studio);
 }
 
 int Scenario::Run(const InputScript& script) {

@@ -1,10 +1,7 @@
 // The editor loop's pass, its two ways out, and the snapshot keys.
-#include <sys/resource.h>
-#include <sys/stat.h>
-
-#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "editor/status_message.h"
@@ -12,6 +9,7 @@
 #include "platform/input.h"
 #include "pose/pose_table.h"
 #include "tests/fixtures/fixture_figures.h"
+#include "tests/fixtures/system_differences.h"
 #include "tests/scenario/scenario.h"
 
 namespace {
@@ -25,10 +23,12 @@ std::string FileText(const std::string& path) {
     return text.str();
 }
 
-long long ModifiedNanos(const std::string& path) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) return -1;
-    return info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+// The file's modification time; none when it is missing.
+std::optional<std::filesystem::file_time_type> ModifiedTime(const std::string& path) {
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return time;
 }
 
 TEST_F(Scenario, SpaceWritesTheWindowAroundTheHead) {
@@ -58,11 +58,11 @@ TEST_F(Scenario, NineAndOneInOneFrameWriteBothInTableOrder) {
     script.AtFrame(3).Key(keyDigit1).Key(keyDigit1 + 8).AtFrame(5).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
     EXPECT_EQ(statusMessage, "artout1.png created");
-    const long long nine = ModifiedNanos(studio + "/artout9.png");
-    const long long one = ModifiedNanos(studio + "/artout1.png");
-    ASSERT_GT(nine, 0);
-    ASSERT_GT(one, 0);
-    EXPECT_LE(nine, one);
+    const auto nine = ModifiedTime(studio + "/artout9.png");
+    const auto one = ModifiedTime(studio + "/artout1.png");
+    ASSERT_TRUE(nine.has_value());
+    ASSERT_TRUE(one.has_value());
+    EXPECT_LE(*nine, *one);
     for (int digit = 2; digit <= 8; digit++) {
         EXPECT_FALSE(std::filesystem::exists(studio + "/artout" + std::to_string(digit) + ".png"));
     }
@@ -81,24 +81,19 @@ TEST_F(Scenario, AKeyHitTwiceBeforeAFrameWritesOnce) {
 TEST_F(Scenario, AFailedSnapshotIsReportedAndKeepsTheOldFile) {
     { std::ofstream(studio + "/artout.png") << "old picture"; }
     // A file size limit makes every larger write fail, even for root.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_IGN);
+    if (!HasFileSizeLimit()) GTEST_SKIP() << "no file-size limit to make the write fail";
     InputScript script = FromEditor();
-    script.AtFrame(2).Call([] {
-        rlimit tiny = {1000, RLIM_INFINITY};
-        setrlimit(RLIMIT_FSIZE, &tiny);
-    });
+    script.AtFrame(2).Call([] { SetFileSizeLimit(1000); });
     script.AtFrame(3).Key(keySpace);
     script.AtFrame(4).Call([&] {
         EXPECT_EQ(statusMessage, "artout.png could not be written");
-        setrlimit(RLIMIT_FSIZE, &saved);
+        LiftFileSizeLimit();
     });
     script.AtFrame(6).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
     EXPECT_EQ(FileText(studio + "/artout.png"), "old picture");
     for (const auto& entry : std::filesystem::directory_iterator(studio)) {
-        const std::string name = entry.path().filename();
+        const std::string name = entry.path().filename().string();
         EXPECT_TRUE(entry.is_directory() || name == "artout.png") << "left behind: " << name;
     }
 }

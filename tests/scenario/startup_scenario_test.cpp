@@ -1,6 +1,4 @@
 // Start-up: the title screen, the seed it gives the run, leaving it, and damaged figure files.
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 

@@ -3,16 +3,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "tests/fixtures/png_samples.h"
+#include "tests/fixtures/temporary_folder.h"
 
 //----------------------------------------------------------------------------------
 // Files and folders
@@ -30,19 +29,17 @@ inline std::vector<std::string> FolderNames(const std::string& dir) {
 // A fresh folder for each test, removed afterwards.
 class PngFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vorniska-png-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(dir, ignored);
-    }
+    void SetUp() override { dir = MakeTemporaryFolder("vorniska-png"); }
+    void TearDown() override { RemoveTemporaryFolder(dir); }
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 
     std::string dir;
 };
+
+// A picture of noise, alpha included.
+inline Image NoisyPicture(int width, int height, std::uint32_t seed) {
+    Image image = MakeImage(width, height);
+    Noise noise(seed);
+    for (std::uint8_t& b : image.pixels) b = static_cast<std::uint8_t>(noise.Next());
+    return image;
+}

@@ -1,5 +1,6 @@
 # Shared steps of the window tests: the real vorniska in a real X window, driven with xdotool.
-# Every test sources this with the build folder as $1 and runs in a fresh fixture studio.
+# Every test sources this with the build folder as $1 and runs in a fresh fixture studio. A test
+# may define MakeStudio first (the Windows layer makes the studio under Wine).
 set -u
 build=$1
 convert=/usr/bin/convert  # ImageMagick's own, whatever else is first on PATH
@@ -10,7 +11,9 @@ fail() {
 }
 [ -n "${DISPLAY:-}" ] || fail "no X display (./test starts Xvfb)"
 
-studio=$("$build/make_fixture_studio") || fail "cannot make a fixture studio"
+declare -F MakeStudio >/dev/null || MakeStudio() { "$build/make_fixture_studio"; }
+
+studio=$(MakeStudio) || fail "cannot make a fixture studio"
 trap 'rm -rf "$studio"' EXIT
 cd "$studio" || fail "cannot enter $studio"
 

@@ -1,0 +1,41 @@
+# The zip as a user gets it: cpack makes it, it unpacks into one folder holding vorniska.exe, the
+# five figure sets and the README; the exe needs no DLL that Windows does not bring and carries
+# its icon and version; and vorniska.exe started there under Wine shows the shipped
+# figure, writes a snapshot beside itself and ends with exit code 0 on Escape. The editor's
+# window is kept as wine-zip-window.png in the build folder, for a person to look at.
+MakeStudio() {
+    local unpacked
+    unpacked=$(mktemp -d) || return 1
+    (cd "$build" && cpack -G ZIP -B "$unpacked/package" >/dev/null) || return 1
+    (cd "$unpacked" && cmake -E tar xf package/*.zip) || return 1
+    ls -d "$unpacked"/vorniska-*-windows-x64
+}
+source "$(dirname "$0")/../window/window_test_lib.sh" "$1"
+trap 'rm -rf "$(dirname "$studio")"' EXIT
+
+[ -f vorniska.exe ] && [ -f README.md ] || fail "the zip lacks vorniska.exe or README.md"
+for folder in fig1 fig2 fig3 fig4 fig5; do
+    count=$(ls "$folder"/*.png 2>/dev/null | wc -l)
+    [ "$count" -eq 12 ] || fail "$folder holds $count PNG files, not 12"
+done
+
+# Windows' own DLLs only: the C++ runtime and winpthreads are linked in.
+windowsOwn=" kernel32.dll user32.dll gdi32.dll msvcrt.dll ole32.dll oleaut32.dll windowscodecs.dll winmm.dll "
+for dll in $(x86_64-w64-mingw32-objdump -p vorniska.exe | sed -n 's/.*DLL Name: //p' | tr 'A-Z' 'a-z'); do
+    [[ "$windowsOwn" == *" $dll "* ]] || fail "vorniska.exe needs $dll"
+done
+strings -el vorniska.exe | grep -qx 'vorniska.exe' || fail "no version information"
+x86_64-w64-mingw32-objdump -h vorniska.exe | grep -q '\.rsrc' || fail "no resources (icon)"
+
+StartProgram wine ./vorniska.exe
+PressKey Return
+sleep 0.3
+Screenshot editor.png
+Brighter "$(RegionMean editor.png 20 250 170 200)" 0.02 || fail "the shipped dummy is not shown"
+PressKey space
+WaitForFile artout.png
+[ "$(PictureSize artout.png)" = "400 400" ] || fail "artout.png is $(PictureSize artout.png)"
+import -window root "$build/wine-zip-window.png" || fail "no screenshot of the screen"
+PressKey Escape
+WaitForExit
+echo "the zip: ok"
