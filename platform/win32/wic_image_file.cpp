@@ -527,22 +527,31 @@ static bool EncodePng(const Image& picture, std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-// A new file beside the target under a name of its own; INVALID_HANDLE_VALUE when none can be
-// made.
+// Marks an open file to be removed when its handle closes, or takes the mark back.
+static bool SetRemovedOnClose(HANDLE file, bool removed) {
+    FILE_DISPOSITION_INFO disposition = {static_cast<BOOLEAN>(removed)};
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// A new file beside the target under a name of its own, marked to be removed when its handle
+// closes, so a program killed while writing leaves nothing behind; INVALID_HANDLE_VALUE when
+// none can be made.
 static HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temp) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; attempt++) {
         temp = target + L".tmp" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                std::to_wstring(++counter);
-        HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) SetRemovedOnClose(file, true);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     return INVALID_HANDLE_VALUE;
 }
 
-// Encoded in memory, written beside the target under a temporary name, flushed to disk, then
-// put in the target's place, so the target is either the old file or the complete new one.
+// Encoded in memory, written beside the target under a temporary name, flushed to disk, kept
+// from removal only once complete, then put in the target's place, so the target is either the
+// old file or the complete new one.
 bool WritePng(const Image& picture, std::string_view path, int level) {
     (void)level;  // WIC's PNG encoder has one compression setting
     if (picture.width <= 0 || picture.height <= 0 ||
@@ -561,6 +570,7 @@ bool WritePng(const Image& picture, std::string_view path, int level) {
     bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
               written == bytes.size();
     ok = FlushFileBuffers(file) && ok;
+    ok = ok && SetRemovedOnClose(file, false);
     ok = CloseHandle(file) && ok;
     if (ok) {
         const DWORD attributes = GetFileAttributesW(target.c_str());
