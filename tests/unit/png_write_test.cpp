@@ -105,6 +105,30 @@ TEST_F(PngFileTest, WritesThroughBackslashPaths) {
     EXPECT_TRUE(std::filesystem::is_regular_file(Path("sub/artout.png")));
 }
 
+// A working folder whose name has letters beyond ASCII: the program's relative paths write and
+// read in it, and so does the folder's full name in UTF-8 (Windows takes paths as UTF-16).
+TEST_F(PngFileTest, WorksInAFolderNamedBeyondAscii) {
+    const std::filesystem::path folder =
+        std::filesystem::path(dir) /
+        std::filesystem::path(u8"B\u00fchne-\u00f1o-\u0434\u043e\u043c");
+    ASSERT_TRUE(std::filesystem::create_directories(folder / "fig1"));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    const Image picture = NoisyPicture(5, 4, 7);
+    const bool written = WritePng(picture, ".\\fig1\\arm1.png", 5);
+    const std::optional<Image> loaded = LoadImage(".\\fig1\\arm1.png", 0);
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(written);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->pixels, picture.pixels);
+
+    const std::u8string fullName = (folder / "fig1" / "arm1.png").u8string();
+    const std::optional<Image> byFullName =
+        LoadImage(std::string(fullName.begin(), fullName.end()), 0);
+    ASSERT_TRUE(byFullName.has_value());
+    EXPECT_EQ(byFullName->pixels, picture.pixels);
+}
+
 struct BadPictureCase {
     const char* name;
     int width;
