@@ -164,22 +164,23 @@ static bool WalkChunks(const std::uint8_t* data, std::size_t size, PngLayout& la
                 layout.palette[i] = {body[3 * i], body[3 * i + 1], body[3 * i + 2], 255};
             }
             kept.push_back({at, length + 12});
-        } else if (is("tRNS") && !seenData) {
-            if (layout.hasTrns) return false;
-            layout.hasTrns = true;
-            if (layout.colourType == 3) {
-                if (!seenPalette) return false;
-                const int entries = std::min<int>(static_cast<int>(length), paletteEntries);
-                for (int i = 0; i < entries; i++) layout.palette[i][3] = body[i];
+        } else if (is("tRNS") && !seenData && !layout.hasTrns) {
+            // A transparency chunk that does not fit the image is ignored, as libpng ignores it:
+            // a palette's longer than the palette or before it, a key of the wrong length, or
+            // any for an image with an alpha channel. A second one is ignored too.
+            if (layout.colourType == 3 && seenPalette && length > 0 &&
+                length <= static_cast<std::uint32_t>(paletteEntries)) {
+                layout.hasTrns = true;
+                for (std::uint32_t i = 0; i < length; i++) layout.palette[i][3] = body[i];
             } else if (layout.colourType == 0 && length == 2) {
+                layout.hasTrns = true;
                 layout.trnsKey = {static_cast<std::uint16_t>(body[0] << 8 | body[1]), 0, 0};
             } else if (layout.colourType == 2 && length == 6) {
+                layout.hasTrns = true;
                 for (int c = 0; c < 3; c++) {
                     layout.trnsKey[c] =
                         static_cast<std::uint16_t>(body[2 * c] << 8 | body[2 * c + 1]);
                 }
-            } else {
-                layout.hasTrns = false;  // a transparency chunk that does not fit is ignored
             }
         } else if (is("IDAT")) {
             if (dataEnded) return false;
