@@ -26,6 +26,10 @@ static constexpr std::uint32_t maxImageSide = 16384;
 static constexpr std::uint64_t maxImagePixels = std::uint64_t{16} << 20;
 // No sound file of that size comes near this; a bigger one is refused before it is read.
 static constexpr std::uint64_t maxFileBytes = std::uint64_t{256} << 20;
+// Deflate packs at most 1032 bytes into one, so image data that would need more than that many
+// times the compressed bytes the file holds cannot be there: the file is cut short, and no
+// image buffer is allocated for it.
+static constexpr std::uint64_t maxDeflateRatio = 1032;
 
 //----------------------------------------------------------------------------------
 // COM
@@ -125,6 +129,7 @@ static bool WalkChunks(const std::uint8_t* data, std::size_t size, PngLayout& la
     std::size_t at = 8;
     bool seenHeader = false, seenPalette = false, seenData = false, dataEnded = false;
     int paletteEntries = 0;
+    std::uint64_t compressedBytes = 0;
     std::vector<std::array<std::size_t, 2>> kept;  // offsets and sizes of whole chunks to keep
     while (true) {
         if (size - at < 12) return false;
@@ -185,6 +190,7 @@ static bool WalkChunks(const std::uint8_t* data, std::size_t size, PngLayout& la
         } else if (is("IDAT")) {
             if (dataEnded) return false;
             seenData = true;
+            compressedBytes += length;
             kept.push_back({at, length + 12});
         } else if (is("IEND")) {
             if (!seenData || length != 0) return false;
@@ -197,6 +203,11 @@ static bool WalkChunks(const std::uint8_t* data, std::size_t size, PngLayout& la
         at += length + 12;
     }
     if (layout.colourType == 3 && !seenPalette) return false;
+    // The filtered rows of a non-interlaced image (an interlaced one needs at least as many).
+    static constexpr std::uint64_t channels[7] = {1, 0, 3, 1, 2, 0, 4};
+    const std::uint64_t bitsPerPixel = channels[layout.colourType] * layout.bitDepth;
+    const std::uint64_t rawBytes = layout.height * (1 + (layout.width * bitsPerPixel + 7) / 8);
+    if (compressedBytes * maxDeflateRatio < rawBytes) return false;
 
     std::size_t total = 8;
     for (const auto& chunk : kept) total += chunk[1];
