@@ -1,6 +1,7 @@
 # One fixed session on both builds, each in its own copy of the shipped figure sets: the Linux
-# program (libpng, in $VORNISKA_LINUX_BUILD_DIR) and the Windows one under Wine (WIC, $1) must write the same files with
-# the same pixels. The PNG bytes may differ; ImageMagick, neither build's own loader, compares.
+# program (libpng, in $VORNISKA_LINUX_BUILD_DIR) and the Windows one under Wine (WIC, in $1)
+# must write the same files with the same pixels. The PNG bytes may differ; ImageMagick,
+# neither build's own loader, compares.
 set -u
 windowsBuild=$1
 linuxBuild=${VORNISKA_LINUX_BUILD_DIR:-}
@@ -21,8 +22,9 @@ done
 
 written() { (cd "$1" && ls -- *.png 2>/dev/null | sort); }
 [ -n "$(written "$work/linux")" ] || fail "the session wrote nothing"
-[ "$(written "$work/linux")" = "$(written "$work/windows")" ] ||
-    fail "different files: $(written "$work/linux" | tr '\n' ' ') / $(written "$work/windows" | tr '\n' ' ')"
+linuxFiles=$(written "$work/linux" | tr '\n' ' ')
+windowsFiles=$(written "$work/windows" | tr '\n' ' ')
+[ "$linuxFiles" = "$windowsFiles" ] || fail "different files: $linuxFiles / $windowsFiles"
 for name in $(written "$work/linux"); do
     differing=$(compare -metric AE "$work/linux/$name" "$work/windows/$name" null: 2>&1)
     [ "$differing" = "0" ] || fail "$name: $differing pixels differ"

@@ -1,8 +1,9 @@
 # The zip as a user gets it: cpack makes it, it unpacks into one folder holding vorniska.exe, the
 # five figure sets and the README; the exe needs no DLL that Windows does not bring and carries
-# its icon and version; and vorniska.exe started there under Wine shows the shipped
-# figure, writes a snapshot beside itself and ends with exit code 0 on Escape. The editor's
-# window is kept as wine-zip-window.png in the build folder, for a person to look at.
+# its icon and version; and vorniska.exe started there under Wine shows the shipped figure,
+# writes a snapshot beside itself and ends with exit code 0 when the window is asked to close
+# the way a window manager asks (WM_DELETE_WINDOW, which Wine passes on as WM_CLOSE). The
+# editor's window is kept as wine-zip-window.png in the build folder, for a person to look at.
 MakeStudio() {
     local unpacked
     unpacked=$(mktemp -d) || return 1
@@ -20,8 +21,10 @@ for folder in fig1 fig2 fig3 fig4 fig5; do
 done
 
 # Windows' own DLLs only: the C++ runtime and winpthreads are linked in.
-windowsOwn=" kernel32.dll user32.dll gdi32.dll msvcrt.dll ole32.dll oleaut32.dll windowscodecs.dll winmm.dll "
-for dll in $(x86_64-w64-mingw32-objdump -p vorniska.exe | sed -n 's/.*DLL Name: //p' | tr 'A-Z' 'a-z'); do
+windowsOwn=" kernel32.dll user32.dll gdi32.dll msvcrt.dll ole32.dll oleaut32.dll"
+windowsOwn+=" windowscodecs.dll winmm.dll "
+imports=$(x86_64-w64-mingw32-objdump -p vorniska.exe | sed -n 's/.*DLL Name: //p' | tr 'A-Z' 'a-z')
+for dll in $imports; do
     [[ "$windowsOwn" == *" $dll "* ]] || fail "vorniska.exe needs $dll"
 done
 strings -el vorniska.exe | grep -qx 'vorniska.exe' || fail "no version information"
@@ -36,6 +39,8 @@ PressKey space
 WaitForFile artout.png
 [ "$(PictureSize artout.png)" = "400 400" ] || fail "artout.png is $(PictureSize artout.png)"
 import -window root "$build/wine-zip-window.png" || fail "no screenshot of the screen"
-PressKey Escape
+closer=${VORNISKA_LINUX_BUILD_DIR:-}/send_close_request
+[ -x "$closer" ] || fail "no send_close_request in the Linux build ${VORNISKA_LINUX_BUILD_DIR:-}"
+"$closer" "$window" || fail "cannot send the close request"
 WaitForExit
 echo "the zip: ok"
