@@ -2,9 +2,9 @@
 #include "export/grab_and_save.h"
 
 #include <memory>
-#include <system_error>
 #include <utility>
 
+#include "platform/background_work.h"
 #include "platform/image_file.h"
 #include "pose/pose_table.h"
 
@@ -17,17 +17,9 @@ bool GrabAndSave(PixelRect area, std::string_view path) {
     return WritePng(ReadBack(area.x, area.y, area.width, area.height), path, 5);
 }
 
-// The picture is shared with the thread, never copied; the path is the thread's own. Both are
-// still at hand to write here when no thread can be started.
+// The picture is shared with the work, never copied; the path is the work's own.
 std::future<bool> SaveInBackground(std::shared_ptr<const Image> picture, std::string path) {
-    try {
-        return std::async(std::launch::async,
-                          [picture, path] { return WritePng(*picture, path, 5); });
-    } catch (const std::system_error&) {
-    }
-    std::promise<bool> written;
-    written.set_value(WritePng(*picture, path, 5));
-    return written.get_future();
+    return RunInBackground([picture, path] { return WritePng(*picture, path, 5); });
 }
 
 std::future<bool> GrabAndSaveInBackground(PixelRect area, std::string path) {

@@ -124,9 +124,10 @@ static void PutMasked(std::uint8_t* dst, const std::uint8_t* src, bool tinted) {
 static void PutMaskedRow(std::uint8_t* __restrict dst, const std::uint8_t* __restrict src,
                          int count) {
     using Bytes = std::array<std::uint8_t, 4>;
-    static constexpr std::uint32_t opaque = std::bit_cast<std::uint32_t>(Bytes{0, 0, 0, 255});
+    // The compiler's own bit cast: the standard library of the browser build has no std::bit_cast.
+    static constexpr std::uint32_t opaque = __builtin_bit_cast(std::uint32_t, Bytes{0, 0, 0, 255});
     static constexpr int drawnShift =
-        std::countr_zero(std::bit_cast<std::uint32_t>(Bytes{0, 0, 0, 128}));
+        std::countr_zero(__builtin_bit_cast(std::uint32_t, Bytes{0, 0, 0, 128}));
     for (int i = 0; i < count; i++) {
         std::uint32_t s, d;
         std::memcpy(&s, src + 4 * i, 4);

@@ -4,11 +4,7 @@
 // a message on stderr.
 #include "platform/image_file.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -18,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/regular_file.h"
 
 // The loader's limits, checked from the header before anything is allocated: 16384 pixels a
 // side and 16M pixels (64 MB of RGBA) in all.
@@ -279,31 +277,6 @@ static std::optional<Image> DecodePng(PngSource& source, int flags, ImageFault& 
     if (memory.refused) fault = ImageFault::tooLarge;
     if (result) fault = ImageFault::none;
     return result;
-}
-
-// Only regular files: a directory, a device or a pipe cannot be read as a picture (and opening a
-// pipe without O_NONBLOCK would wait for a writer). A path that names nothing is missing; one
-// that names something the program may not open or read cannot be read.
-static FILE* OpenRegularFile(const std::string& path, std::uint64_t& size, ImageFault& fault) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        fault = errno == ENOENT || errno == ENOTDIR ? ImageFault::missing : ImageFault::unreadable;
-        return nullptr;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        fault = ImageFault::unreadable;
-        return nullptr;
-    }
-    FILE* file = fdopen(fd, "rb");
-    if (file == nullptr) {
-        close(fd);
-        fault = ImageFault::unreadable;
-        return nullptr;
-    }
-    size = static_cast<std::uint64_t>(st.st_size);
-    return file;
 }
 
 std::optional<Image> LoadImage(std::string_view path, int flags, ImageFault* why) {

@@ -1,22 +1,18 @@
-// Writing PNG files through libpng. libpng reports errors by longjmp, so the function that holds
-// the setjmp works on plain data only. Warnings are swallowed: a failed write is a return value.
-//
-// The picture is encoded into memory first, then put in place so that the target is at every
-// moment either the old file or the whole new one: an unnamed temporary file (O_TMPFILE) beside
-// the target, linked in under a temporary name and renamed over the target, or, where the file
-// system has no unnamed files, a named temporary file from the start. A kill leaves a named
-// temporary file behind only in the second case (or in the microseconds between link and rename);
-// its name carries the writer's process id, so a later write removes it once that process is gone.
+// Putting written PNG files in place. The picture is encoded into memory first (png_encode.h),
+// then put in place so that the target is at every moment either the old file or the whole new
+// one: an unnamed temporary file (O_TMPFILE) beside the target, linked in under a temporary name
+// and renamed over the target, or, where the file system has no unnamed files, a named temporary
+// file from the start. A kill leaves a named temporary file behind only in the second case (or in
+// the microseconds between link and rename); its name carries the writer's process id, so a
+// later write removes it once that process is gone.
 #include <dirent.h>
 #include <fcntl.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csetjmp>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +24,7 @@
 #include <vector>
 
 #include "platform/image_file.h"
+#include "platform/png_encode.h"
 
 // Symbolic links followed from the named path before the write gives up (as the system's own
 // limit for path lookups).
@@ -36,69 +33,6 @@ static constexpr int maxLinkHops = 40;
 static constexpr const char* tempMarker = ".tmp-";
 // An overwrite in place keeps the old file in memory to put it back on failure.
 static constexpr off_t maxOverwrittenBytes = off_t{64} << 20;
-
-//----------------------------------------------------------------------------------
-// Encoding into memory
-//----------------------------------------------------------------------------------
-
-// The encoded file, grown with realloc so that nothing throws inside libpng's callbacks.
-struct PngBuffer {
-    unsigned char* data;
-    std::size_t size;
-    std::size_t capacity;
-};
-
-// Jumps back to the encoder's setjmp; libpng must not return from here.
-static void PngError(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
-
-// Quiet: the caller only learns whether the file was written.
-static void PngWarning(png_structp, png_const_charp) {}
-
-// libpng's output callback: appends to the buffer, doubling its room as needed.
-static void AppendToBuffer(png_structp png, png_bytep bytes, png_size_t length) {
-    PngBuffer* buffer = static_cast<PngBuffer*>(png_get_io_ptr(png));
-    if (buffer->size + length > buffer->capacity) {
-        const std::size_t capacity = std::max(buffer->size + length, buffer->capacity * 2);
-        void* grown = std::realloc(buffer->data, capacity);
-        if (grown == nullptr) png_error(png, "out of memory");
-        buffer->data = static_cast<unsigned char*>(grown);
-        buffer->capacity = capacity;
-    }
-    std::memcpy(buffer->data + buffer->size, bytes, length);
-    buffer->size += length;
-}
-
-static void FlushNothing(png_structp) {}
-
-// Encodes an RGBA8 picture: 8-bit RGBA, not interlaced, libpng's default filters. Holds a
-// setjmp, so it takes plain pointers and sizes; the caller frees the buffer's data.
-static bool EncodePng(PngBuffer* buffer, const std::uint8_t* pixels, int width, int height,
-                      int level) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, buffer, AppendToBuffer, FlushNothing);
-    png_set_compression_level(png, level);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    for (int y = 0; y < height; y++) png_write_row(png, pixels + y * stride);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
 
 //----------------------------------------------------------------------------------
 // Files

@@ -15,6 +15,12 @@ measurePackages=(xvfb xdotool strace python3)
 # and Wine to run what it builds.
 windowsPackages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
 
+# The web build: emscripten, the stb headers, node (emscripten runs on it, and so do the web build's
+# tests) and Python, whose http.server serves the site.
+webPackages=(emscripten libstb-dev nodejs python3)
+# The browser tests on top: Chromium, driven by puppeteer-core from npm.
+browserPackages=(chromium)
+
 # EnsurePackages NAME...: installs those of the named packages that are not installed yet.
 EnsurePackages() {
     local missing=()
@@ -71,4 +77,22 @@ StopWine() {
 BuildTargets() {
     ConfigureBuild
     cmake --build build -j "$(nproc)" --target "$@" || exit 1
+}
+
+# BuildWebTargets TARGET...: configures the emscripten build in build-web/ once, then builds the
+# targets; the site lands in build-web/site/.
+BuildWebTargets() {
+    # Debian's emscripten finds its node modules only through NODE_PATH.
+    export NODE_PATH=/usr/share/nodejs
+    if [ ! -f build-web/CMakeCache.txt ]; then
+        cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+            >/dev/null || exit 1
+    fi
+    cmake --build build-web -j "$(nproc)" --target "$@" || exit 1
+}
+
+# EnsureNpm: npm comes with some builds of node; otherwise Debian's package brings it.
+EnsureNpm() {
+    command -v npm >/dev/null 2>&1 || EnsurePackages npm
 }

@@ -15,6 +15,7 @@
 #include "platform/input.h"
 #include "pose/pose_table.h"
 #include "tests/fixtures/fixture_figures.h"
+#include "tests/fixtures/posix_process.h"
 #include "tests/fixtures/system_differences.h"
 #include "tests/scenario/scenario.h"
 
@@ -254,6 +255,7 @@ TEST_F(Scenario, HeldFramePictureButtonExportsAgainUntilReleased) {
 // to the next present): the first is named and the other counted, both earlier files stay as
 // they were, the other seven pictures are written and no temporary file is left.
 TEST_F(Scenario, FailedFramePicturesAreReportedAndKeepTheirOldFilesWhileTheRestAreWritten) {
+    SKIP_UNLESS_POSIX_PROCESS("a file size limit");
     if (!HasFileSizeLimit()) GTEST_SKIP() << "no file-size limit to make the writes fail";
     const FileSizeLimit limit;
     const std::vector<int> failing = {3, 8};
@@ -413,6 +415,7 @@ TEST_F(Scenario, SpriteSheetExportRunsOnceAfterTheReleaseAndOnlyMovesTheCurrentH
 // sheet failing over an older, different sheet, then the small sheet, then both. To fail the big
 // sheet alone, the size limit is lifted at the present that comes between the two writes.
 TEST_F(Scenario, FailedSpriteSheetsAreReportedAndTheSmallSheetIsStillRight) {
+    SKIP_UNLESS_POSIX_PROCESS("a file size limit");
     if (!HasFileSizeLimit()) GTEST_SKIP() << "no file-size limit to make the writes fail";
     const FileSizeLimit limit;
     const std::string bigPath = studio + "/bigspritesheet.png";

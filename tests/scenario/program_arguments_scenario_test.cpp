@@ -14,6 +14,7 @@
 #include "platform/image_file.h"
 #include "platform/input.h"
 #include "tests/fixtures/fixture_figures.h"
+#include "tests/fixtures/posix_process.h"
 #include "tests/fixtures/system_differences.h"
 #include "tests/fixtures/temporary_folder.h"
 #include "tests/scenario/scenario.h"
@@ -199,6 +200,7 @@ std::string FileBytes(const std::string& path) {
 
 TEST_P(ProgramArguments, WorkWhereTheArgumentsSay) {
     const ArgumentCase& c = GetParam();
+    if (*c.stdoutHas || *c.stderrHas) SKIP_UNLESS_POSIX_PROCESS("the capture of stdout and stderr");
     PrepareHome(c.home);
     std::vector<const char*> argv = {"vorniska"};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());

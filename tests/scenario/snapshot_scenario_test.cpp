@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "pose/pose_table.h"
 #include "tests/fixtures/fixture_figures.h"
+#include "tests/fixtures/posix_process.h"
 #include "tests/fixtures/system_differences.h"
 #include "tests/scenario/scenario.h"
 
@@ -79,6 +80,7 @@ TEST_F(Scenario, AKeyHitTwiceBeforeAFrameWritesOnce) {
 }
 
 TEST_F(Scenario, AFailedSnapshotIsReportedAndKeepsTheOldFile) {
+    SKIP_UNLESS_POSIX_PROCESS("a file size limit");
     { std::ofstream(studio + "/artout.png") << "old picture"; }
     // A file size limit makes every larger write fail, even for root.
     if (!HasFileSizeLimit()) GTEST_SKIP() << "no file-size limit to make the write fail";

@@ -9,6 +9,7 @@
 #include "platform/random.h"
 #include "pose/pose_table.h"
 #include "tests/fixtures/fixture_figures.h"
+#include "tests/fixtures/posix_process.h"
 #include "tests/scenario/scenario.h"
 
 namespace {
@@ -148,6 +149,7 @@ TEST_F(Scenario, NoWindowMeansExitCodeOne) {
 
 // A damaged start-up set: the program runs on, skips the empty slots and names the file.
 TEST_F(Scenario, MissingOrDamagedStartFilesAreNamedAndSkipped) {
+    SKIP_UNLESS_POSIX_PROCESS("the capture of stderr");
     std::remove("fig1/head.png");
     { std::ofstream("fig1/body1.png") << "not a picture"; }
     testing::internal::CaptureStderr();

@@ -19,6 +19,7 @@
 
 #include "tests/fixtures/damaged_paths.h"
 #include "tests/fixtures/png_samples.h"
+#include "tests/fixtures/posix_process.h"
 #include "tests/unit/png_test_folder.h"
 
 namespace {
@@ -218,7 +219,8 @@ TEST_P(DamagedFile, GivesTheReasonQuicklyAndQuietly) {
     EXPECT_EQ(fromMemory.has_value(), loads);
     EXPECT_EQ(memoryFault, GetParam().fault);
     EXPECT_EQ(said, "");
-    EXPECT_LT(took, std::chrono::milliseconds(10));
+    // Under node every file operation is a call into JavaScript, which takes its time.
+    EXPECT_LT(took, std::chrono::milliseconds(runsInPosixProcess ? 10 : 50));
     EXPECT_LT(grew, 64ll << 20);
 }
 
@@ -289,6 +291,9 @@ class DamagedPath : public PngFileTest, public ::testing::WithParamInterface<Pat
 // Gone, a folder, a pipe (which must not block), a device, a link loop, no permission: no image,
 // and the reason, for root as for anyone.
 TEST_P(DamagedPath, GivesTheReason) {
+    const std::string kind = GetParam().name;
+    if (kind == "fifo" || kind == "noReadPermission")
+        SKIP_UNLESS_POSIX_PROCESS("pipes and permissions");
     WriteBytes(Path("part.png"), SoundFile());
     GetParam().damage(Path("part.png"));
     ImageFault fault = ImageFault::none;

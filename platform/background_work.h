@@ -1,0 +1,9 @@
+// Work the exports hand off while they go on drawing and pausing (writing a picture file): on a
+// thread of its own where the build has threads, at once in the browser build, which has none.
+#pragma once
+
+#include <functional>
+#include <future>
+
+// Starts the work and returns its result to come.
+std::future<bool> RunInBackground(std::function<bool()> work);

@@ -1,0 +1,98 @@
+# The browser build, configured with emscripten's toolchain file (see README): stb takes
+# libpng's place, platform/web is the back end, and the site lands in site/ of the build folder.
+# The unit and scenario tests are built too and run under node.
+
+# What the browser build takes the place of: libpng's sources and threads.
+set(NATIVE_ONLY_PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/image_file.cpp
+  ${CMAKE_SOURCE_DIR}/platform/png_encode.cpp ${CMAKE_SOURCE_DIR}/platform/background_work.cpp)
+set(WEB_PLATFORM_SOURCES platform/web/png_check.cpp platform/web/png_inflate.cpp platform/web/stb_png_decode.cpp
+  platform/web/stb_image_file.cpp platform/web/stb_png_encode.cpp
+  platform/web/background_work_now.cpp)
+
+# Debian's stb headers live in /usr/include, which must not become an include folder of the
+# emscripten build (its C library headers would shadow emscripten's); copy the two we use.
+find_path(STB_SOURCE_DIR stb/stb_image.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH)
+if(NOT STB_SOURCE_DIR)
+  message(FATAL_ERROR "stb headers not found: install libstb-dev")
+endif()
+set(STB_INCLUDE_DIR ${CMAKE_BINARY_DIR}/stb_include)
+foreach(header stb_image.h stb_image_write.h)
+  configure_file(${STB_SOURCE_DIR}/stb/${header} ${STB_INCLUDE_DIR}/stb/${header} COPYONLY)
+endforeach()
+
+# GoogleTest from Debian's sources (package googletest), built by em++, when they are there.
+set(GTest_FOUND FALSE)
+if(EXISTS /usr/src/googletest/CMakeLists.txt)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_library(GTest::gtest ALIAS gtest)
+  add_library(GTest::gtest_main ALIAS gtest_main)
+  set(GTest_FOUND TRUE)
+endif()
+
+# The test fixtures' two zlib calls, from stb's deflate: emscripten's own zlib would have to be
+# downloaded.
+function(AddNodeFixtures)
+  add_library(zlib_for_fixtures STATIC tests/web/zlib_for_fixtures/stb_compress.cpp)
+  target_include_directories(zlib_for_fixtures SYSTEM PUBLIC
+    ${CMAKE_SOURCE_DIR}/tests/web/zlib_for_fixtures)
+  target_link_libraries(zlib_for_fixtures PRIVATE platform_common)
+  add_library(ZLIB::ZLIB ALIAS zlib_for_fixtures)
+endfunction()
+
+# Node 20 has fetch, which this emscripten's loader then uses for the .wasm path and fails.
+find_program(NODE_PROGRAM node REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${NODE_PROGRAM} --no-experimental-fetch)
+
+# The test executables read and write the real file system, and need no ASYNCIFY: the headless
+# back end never sleeps.
+function(RunUnderNode)
+  foreach(target ${ARGN})
+    target_link_options(${target} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+      -sEXIT_RUNTIME=1)
+  endforeach()
+endfunction()
+
+# How a page's program is linked: ASYNCIFY for the sleeps (indirect calls never lead to one, so
+# they are left alone), a growing memory, the runtime ended when main returns (the page then says
+# so), and the file system for the page's uploads and downloads.
+set(WEB_PAGE_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sALLOW_MEMORY_GROWTH=1
+  -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS -sENVIRONMENT=web)
+
+# The page: vorniska.js and .wasm, the five shipped sets as vorniska.data (the working folder's
+# fig1 .. fig5), and our own index.html and page.js.
+function(AddWebSite)
+  set(site ${CMAKE_BINARY_DIR}/site)
+  add_executable(vorniska app/main.cpp platform/web/web_window.cpp)
+  target_link_libraries(vorniska PRIVATE vorniska_program)
+  set_target_properties(vorniska PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
+  set(preload)
+  foreach(n 1 2 3 4 5)
+    list(APPEND preload "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/studio/fig${n}@/fig${n}")
+  endforeach()
+  target_link_options(vorniska PRIVATE ${WEB_PAGE_LINK_OPTIONS} ${preload})
+  file(GLOB figureFiles CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/studio/fig*/*.png)
+  set_property(TARGET vorniska APPEND PROPERTY LINK_DEPENDS ${figureFiles})
+  foreach(file index.html page.js)
+    add_custom_command(TARGET vorniska POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/site/${file} ${site}/${file})
+  endforeach()
+endfunction()
+
+# The browser layer's yardstick, beside the site: the same page, built the same way, whose
+# program only sleeps 16 ms a frame.
+function(AddSleepingPage)
+  set(yardstick ${CMAKE_BINARY_DIR}/yardstick)
+  add_executable(sleeping_page tests/browser/sleeping_page.cpp)
+  set_target_properties(sleeping_page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${yardstick})
+  # Nothing in it opens a file, so the file system the page uses must be asked for.
+  target_link_options(sleeping_page PRIVATE ${WEB_PAGE_LINK_OPTIONS} -sFORCE_FILESYSTEM=1)
+  file(READ ${CMAKE_SOURCE_DIR}/platform/web/site/index.html page)
+  string(REPLACE "vorniska.js" "sleeping_page.js" page "${page}")
+  file(GENERATE OUTPUT ${yardstick}/index.html CONTENT "${page}")
+  add_custom_command(TARGET sleeping_page POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/platform/web/site/page.js
+      ${yardstick}/page.js)
+endfunction()

@@ -1,0 +1,108 @@
+// The page in a browser: the canvas element shows the back buffer through putImageData, only the
+// region that changed; input comes from the DOM events the page queues (site/page.js), taken at
+// every query and kept by the shared input bookkeeping; a flip sleeps to the frame's time through
+// ASYNCIFY, which hands the browser its turn, so the page stays alive between frames.
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "platform/canvas.h"
+#include "platform/input.h"
+#include "platform/input_bookkeeping.h"
+#include "platform/window.h"
+
+// The page's side: page.js keeps the queue and the canvas.
+EM_JS(void, PagePresent, (const unsigned char* pixels, int x, int y, int width, int height),
+      { Module.page.present(pixels, x, y, width, height); });
+// Takes the oldest queued event into fields (key code or DOM button, x, y) and returns its kind,
+// 0 when the queue is empty.
+EM_JS(int, PageTakeEvent, (int* fields), { return Module.page.takeEvent(fields); });
+
+// The kinds of queued event, numbered as page.js numbers them.
+enum PageEvent { pageKeyDown = 1, pageMouseMove, pageButtonDown, pageButtonUp, pageFocusChange };
+
+static bool presentWholeWindow = true;
+static double nextFrameMillis = 0;
+// When the program last gave the browser its turn. Events only arrive during a turn, so an
+// input query long after it (a busy wait for a release) gives another one first.
+static double lastYieldMillis = 0;
+static constexpr double longestRunWithoutYieldMillis = 1000.0 / framesPerSecond;
+
+bool OpenWindow() {
+    // The page's file system starts with a umask of 0777 that it never applies to new files;
+    // written files take their permissions from it, so give it the usual one.
+    umask(022);
+    nextFrameMillis = emscripten_get_now() + 1000.0 / framesPerSecond;
+    lastYieldMillis = emscripten_get_now();
+    return true;
+}
+
+// Gives the browser its turn: it delivers events, paints and runs the page's own handlers.
+static void Yield(double millis) {
+    emscripten_sleep(static_cast<unsigned int>(millis));
+    lastYieldMillis = emscripten_get_now();
+}
+
+void Flip() {
+    PixelRect changed = TakeChangedRect();
+    if (presentWholeWindow) {
+        changed = {0, 0, windowWidth, windowHeight};
+        presentWholeWindow = false;
+    }
+    // Called at every flip, also with nothing changed: the page counts the frames shown.
+    PagePresent(CanvasPixels(), changed.x, changed.y, changed.width, changed.height);
+
+    // Sleep until this frame's time, but yield at least once; after a late frame start the
+    // schedule afresh.
+    const double now = emscripten_get_now();
+    double frameStart = now;
+    double sleepMillis = 0;
+    if (now < nextFrameMillis) {
+        sleepMillis = std::ceil(nextFrameMillis - now);
+        frameStart = nextFrameMillis;
+    }
+    Yield(sleepMillis);
+    nextFrameMillis = frameStart + 1000.0 / framesPerSecond;
+    NoteFrameShown();
+}
+
+// The DOM's button numbers (0 left, 2 right) to the program's.
+static int ProgramButton(int domButton) {
+    if (domButton == 0) return mouseLeft;
+    if (domButton == 2) return mouseRight;
+    return 0;
+}
+
+// Takes every queued event of the page. Events only arrive while the browser has its turn, so
+// a query long after the last one (a busy wait for a release) gives it another turn first.
+void TakePendingEvents() {
+    if (emscripten_get_now() - lastYieldMillis > longestRunWithoutYieldMillis) Yield(0);
+    const std::int64_t nowMicros = static_cast<std::int64_t>(emscripten_get_now() * 1000.0);
+    StartTakingEvents(nowMicros);
+    int fields[3];
+    while (const int kind = PageTakeEvent(fields)) {
+        switch (kind) {
+            case pageKeyDown:
+                CountKeyHit(fields[0]);
+                break;
+            case pageMouseMove:
+                SetMousePosition(fields[1], fields[2]);
+                break;
+            case pageButtonDown:
+            case pageButtonUp:
+                if (const int button = ProgramButton(fields[0])) {
+                    TakeButtonChange(button, kind == pageButtonDown, nowMicros);
+                    SetMousePosition(fields[1], fields[2]);
+                }
+                break;
+            case pageFocusChange:
+                FlushKeys();
+                ForgetButtons();
+                break;
+            default:
+                break;
+        }
+    }
+}

@@ -1,0 +1,198 @@
+// The web page in headless Chromium, driven with the mouse and keys as a user would: the title,
+// Enter, turning the neck, a snapshot, both exports, a folder of body parts uploaded into a
+// figure slot and shown, Escape and the page's end notice. The downloaded files are then
+// compared pixel for pixel with the native build's for the same session (replay_session), and
+// the idle editor's renderer CPU is measured against a page built the same way whose program
+// only sleeps 16 ms a frame.
+// Usage: node page_session_test.js SITE_DIR REPLAY_SESSION STUDIO_DIR OUT_DIR
+"use strict";
+
+const assert = require("node:assert/strict");
+const childProcess = require("node:child_process");
+const fs = require("node:fs");
+const path = require("node:path");
+const { test } = require("node:test");
+
+const [siteDir, replaySession, studioDir, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
+const chromium = "/usr/bin/chromium";
+const neckTaps = 6;
+const uploadedSet = 4;  // studio/fig4 is uploaded into slot 1
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Fails with the reason when something the layer needs is not there, rather than passing.
+function RequireFile(file, what) {
+  if (!fs.existsSync(file)) throw new Error(what + " is missing: " + file);
+}
+
+// Python's http.server on a free port of 127.0.0.1, serving the web build's folder: the site
+// and, beside it, the yardstick page.
+async function StartServer() {
+  const server = childProcess.spawn("python3", ["-u", "-m", "http.server", "0", "--bind",
+    "127.0.0.1", "--directory", path.dirname(siteDir)], { stdio: ["ignore", "pipe", "ignore"] });
+  let output = "";
+  for (let waited = 0; waited < 100; waited++) {
+    const chunk = server.stdout.read();
+    if (chunk) output += chunk;
+    const port = /port (\d+)/.exec(output);
+    if (port) return { server, root: "http://127.0.0.1:" + port[1] + "/" };
+    await sleep(50);
+  }
+  server.kill();
+  throw new Error("http.server did not start: " + output);
+}
+
+async function Launch(puppeteer) {
+  return puppeteer.launch({ executablePath: chromium, headless: true,
+    args: ["--no-sandbox", "--window-size=1400,800"], defaultViewport: { width: 1400, height: 800 } });
+}
+
+// A point of the program's drawing area, in page coordinates.
+async function CanvasPoint(page, x, y) {
+  const box = await (await page.$("#screen")).boundingBox();
+  return { x: box.x + x + 0.5, y: box.y + y + 0.5 };
+}
+
+// A press and its release at once, as a quick click or touchpad tap.
+async function Tap(page, x, y) {
+  const at = await CanvasPoint(page, x, y);
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down();
+  await page.mouse.up();
+}
+
+// Waits until the page lists the file, then a second more: the action that wrote it may still
+// be running (a pause after the last frame picture), and a click made meanwhile is not seen.
+async function WaitForListedFile(page, name) {
+  await page.waitForFunction((n) => [...document.querySelectorAll("#files a")]
+    .some((a) => a.textContent === n), { timeout: 60000 }, name);
+  await sleep(1000);
+}
+
+// The renderer's CPU seconds over a few seconds, through Chromium's own process list.
+async function RendererCpuSeconds(browser, seconds) {
+  const session = await browser.target().createCDPSession();
+  const cpu = async () => (await session.send("SystemInfo.getProcessInfo")).processInfo
+    .filter((p) => p.type === "renderer").reduce((sum, p) => sum + p.cpuTime, 0);
+  const before = await cpu();
+  await sleep(seconds * 1000);
+  return (await cpu()) - before;
+}
+
+test("the page, driven as a user would, writes what the native build writes", async () => {
+  RequireFile(path.join(siteDir, "vorniska.wasm"), "the web build");
+  RequireFile(path.join(path.dirname(siteDir), "yardstick", "sleeping_page.wasm"), "the yardstick page");
+  RequireFile(replaySession, "the native replay_session");
+  RequireFile(chromium, "Chromium");
+  const puppeteer = require("puppeteer-core");
+  fs.rmSync(outDir, { recursive: true, force: true });
+  const downloads = path.join(outDir, "downloads");
+  const nativeDir = path.join(outDir, "native");
+  fs.mkdirSync(downloads, { recursive: true });
+  fs.mkdirSync(nativeDir, { recursive: true });
+
+  const { server, root } = await StartServer();
+  const url = root + path.basename(siteDir) + "/";
+  const browser = await Launch(puppeteer);
+  try {
+    const page = await browser.newPage();
+    const pageErrors = [];
+    page.on("pageerror", (error) => pageErrors.push(error.message));
+    const cdp = await page.createCDPSession();
+    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    await page.goto(url, { waitUntil: "load" });
+
+    // The title.
+    assert.equal(await page.title(), "vorniska");
+    await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Running"));
+    await sleep(300);
+    await page.screenshot({ path: path.join(outDir, "title.png") });
+
+    // Enter: the number of title frames shown when it is pressed gives the seed.
+    await page.evaluate(() => window.addEventListener("keydown", () => {
+      window.titleFramesAtEnter = window.titleFramesAtEnter ?? Module.page.framesShown;
+    }, true));
+    await page.keyboard.press("Enter");
+    await sleep(300);
+    const titleFrames = await page.evaluate(() => window.titleFramesAtEnter);
+    assert.ok(titleFrames > 0, "the title was shown before Enter");
+
+    // Turning the neck: single taps, each one frame of turning.
+    for (let tap = 0; tap < neckTaps; tap++) {
+      await Tap(page, 93, 283);
+      await sleep(120);
+    }
+    await page.keyboard.press("Space");
+    await WaitForListedFile(page, "artout.png");
+    await Tap(page, 830, 610);  // EXPORT 9 PNGs
+    await WaitForListedFile(page, "animout9.png");
+    await Tap(page, 960, 610);  // RPG EXPORT
+    await WaitForListedFile(page, "spritesheet.png");
+    await page.screenshot({ path: path.join(outDir, "editor.png") });
+
+    // A folder of body parts into slot 1, then figure button 1 shows it.
+    await page.select("#slot", "1");
+    const folderInput = await page.$("#folder");
+    const partsFolder = path.join(outDir, "my-parts");
+    fs.cpSync(path.join(studioDir, "fig" + uploadedSet), partsFolder, { recursive: true });
+    await folderInput.uploadFile(partsFolder);
+    await page.waitForFunction(() => document.getElementById("upload-note").textContent
+      .startsWith("Figure 1 now holds the 12 PNG files of \"my-parts\""));
+    await Tap(page, 30, 500);
+    await sleep(300);
+    await page.keyboard.press("Digit2");
+    await WaitForListedFile(page, "artout2.png");
+    await page.screenshot({ path: path.join(outDir, "uploaded.png") });
+
+    // The idle editor against a page that only sleeps 16 ms a frame, side by side.
+    const idleBrowser = await Launch(puppeteer);
+    try {
+      const idlePage = (await idleBrowser.pages())[0];
+      await idlePage.goto(root + "yardstick/", { waitUntil: "load" });
+      await sleep(1000);  // both settled before the measurement starts
+      const [programCpu, sleeperCpu] = await Promise.all([RendererCpuSeconds(browser, 8),
+        RendererCpuSeconds(idleBrowser, 8)]);
+      const ratio = programCpu / Math.max(sleeperCpu, 0.01);
+      console.log(`renderer CPU over 8 s: idle editor ${programCpu.toFixed(2)} s, ` +
+        `sleeping page ${sleeperCpu.toFixed(2)} s, ratio ${ratio.toFixed(2)}`);
+      // Measured here at 2.1 to 3.1 (the editor's frame costs about 0.2 ms of wasm; the process
+      // times come in 10 ms ticks and a busy machine spreads them); the bound catches what would
+      // really be wrong, such as a busy wait (tens of times) or whole-canvas presents.
+      assert.ok(ratio <= 4, "the idle editor costs at most four times a sleeping page");
+    } finally {
+      await idleBrowser.close();
+    }
+
+    // Every listed file, downloaded through its link.
+    for (const link of await page.$$("#files a")) {
+      const name = await link.evaluate((a) => a.textContent);
+      await link.click();
+      for (let waited = 0; waited < 50 && !fs.existsSync(path.join(downloads, name)); waited++) {
+        await sleep(100);
+      }
+    }
+
+    // Escape ends the program, and the page says so.
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => !document.getElementById("ended").hidden, { timeout: 10000 });
+    assert.equal(await page.$eval("#status", (e) => e.textContent), "vorniska has ended.");
+    await page.screenshot({ path: path.join(outDir, "ended.png") });
+    assert.deepEqual(pageErrors, []);
+
+    // The same session on the native build, and its files against the downloads.
+    for (let set = 1; set <= 5; set++) {
+      fs.cpSync(path.join(studioDir, "fig" + set), path.join(nativeDir, "fig" + set), { recursive: true });
+    }
+    const replay = childProcess.spawnSync(replaySession, [nativeDir, String(titleFrames),
+      String(neckTaps), String(uploadedSet), downloads], { encoding: "utf8" });
+    console.log(replay.stdout + replay.stderr);
+    assert.equal(replay.status, 0, "the downloads have the native build's pixels");
+  } catch (error) {
+    // What the page showed when it went wrong, beside the other screenshots.
+    const [page] = (await browser.pages()).slice(-1);
+    if (page) await page.screenshot({ path: path.join(outDir, "failure.png") });
+    throw error;
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+});
