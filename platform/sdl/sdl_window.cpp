@@ -5,8 +5,10 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/canvas.h"
 #include "platform/input.h"
@@ -41,6 +43,22 @@ bool OpenWindow() {
     return true;
 }
 
+// The window surface's pixel formats that a row copy or a swap of red and blue serves: the
+// canvas holds R, G, B, A bytes, and X servers mostly want B, G, R, x. SDL's general conversion
+// costs several times more per pixel.
+static constexpr Uint32 bgrxFormat =
+    SDL_BYTEORDER == SDL_BIG_ENDIAN ? SDL_PIXELFORMAT_BGRX8888 : SDL_PIXELFORMAT_XRGB8888;
+
+// Copies `width` canvas pixels into a surface row with blue and red swapped.
+static void SwapRedBlue(const unsigned char* source, unsigned char* target, int width) {
+    for (int i = 0; i < width * 4; i += 4) {
+        target[i] = source[i + 2];
+        target[i + 1] = source[i + 1];
+        target[i + 2] = source[i];
+        target[i + 3] = source[i + 3];
+    }
+}
+
 // Copies a rectangle of the canvas to the window surface and shows it.
 static void PresentRect(PixelRect rect) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -50,8 +68,21 @@ static void PresentRect(PixelRect rect) {
     const unsigned char* source = CanvasPixels() + rect.y * sourcePitch + rect.x * 4;
     unsigned char* target = static_cast<unsigned char*>(surface->pixels) + rect.y * surface->pitch +
                             rect.x * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(rect.width, rect.height, SDL_PIXELFORMAT_RGBA32, source, sourcePitch,
-                      surface->format->format, target, surface->pitch);
+    const Uint32 format = surface->format->format;
+    if (format == SDL_PIXELFORMAT_RGBA32 || format == SDL_PIXELFORMAT_BGRA32 ||
+        format == bgrxFormat) {
+        for (int row = 0; row < rect.height; row++) {
+            const unsigned char* from = source + row * sourcePitch;
+            unsigned char* to = target + row * surface->pitch;
+            if (format == SDL_PIXELFORMAT_RGBA32)
+                std::memcpy(to, from, static_cast<std::size_t>(rect.width) * 4);
+            else
+                SwapRedBlue(from, to, rect.width);
+        }
+    } else {
+        SDL_ConvertPixels(rect.width, rect.height, SDL_PIXELFORMAT_RGBA32, source, sourcePitch,
+                          format, target, surface->pitch);
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     const SDL_Rect update = {rect.x, rect.y, rect.width, rect.height};
     SDL_UpdateWindowSurfaceRects(window, &update, 1);
@@ -113,8 +144,10 @@ void TakePendingEvents() {
     lastPumpMillis = now;
     const std::int64_t nowMicros = static_cast<std::int64_t>(now) * 1000;
     StartTakingEvents(nowMicros);
+    // One pump, then the queue: SDL_PollEvent would ask the display server again at every call.
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (event.type) {
             case SDL_QUIT:
                 RequestClose();
