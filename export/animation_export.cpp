@@ -2,8 +2,10 @@
 #include "export/animation_export.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "export/grab_and_save.h"
 #include "export/playback_pause.h"
@@ -84,21 +86,25 @@ std::vector<std::string> ExportSpriteSheets() {
     Image picture = ReadBack(sheetArea.x, sheetArea.y, sheetArea.width, sheetArea.height);
     picture.filtered = true;
     const auto grabbed = std::make_shared<const Image>(std::move(picture));
-    std::future<bool> sheetWritten = SaveInBackground(grabbed, ".\\bigspritesheet.png");
+    std::vector<std::uint8_t> sheetBytes;
+    std::future<bool> sheetWritten =
+        SaveInBackground(grabbed, ".\\bigspritesheet.png", &sheetBytes);
 
     // The scaled copy is drawn from the sheet loaded back from its file, masked and filtered. A
     // written file holds exactly the picture grabbed, so the copy is drawn from that picture while
     // the file is written, and the file is loaded back while the small sheet is written; it then
-    // only has to match. When the file was not written (an older one may still stand there) or
-    // does not load, the grabbed picture is the right one anyway. When the file holds something
-    // else (replaced meanwhile), the sheet is put back and the copy drawn again from the file.
+    // only has to match. A file that still holds the bytes just written decodes to the picture
+    // they were encoded from (the encoding is lossless), so only a file that differs is decoded.
+    // When the file was not written (an older one may still stand there) or does not load, the
+    // grabbed picture is the right one anyway. When the file holds another picture (replaced
+    // meanwhile), the sheet is put back and the copy drawn again from the file.
     DrawSmallSheet(*grabbed);
     std::vector<std::string> failed;
     const bool sheetOk = sheetWritten.get();
     if (!sheetOk) failed.push_back("bigspritesheet.png");
     Flip();
     std::future<bool> smallWritten = GrabAndSaveInBackground(smallSheetArea, ".\\spritesheet.png");
-    if (sheetOk) {
+    if (sheetOk && !FileHolds(".\\bigspritesheet.png", sheetBytes)) {
         const std::optional<Image> loaded = LoadImage(".\\bigspritesheet.png", imageDefaultFlags);
         if (loaded && !SamePicture(*loaded, *grabbed)) {
             smallWritten.get();

@@ -18,8 +18,10 @@ bool GrabAndSave(PixelRect area, std::string_view path) {
 }
 
 // The picture is shared with the work, never copied; the path is the work's own.
-std::future<bool> SaveInBackground(std::shared_ptr<const Image> picture, std::string path) {
-    return RunInBackground([picture, path] { return WritePng(*picture, path, 5); });
+std::future<bool> SaveInBackground(std::shared_ptr<const Image> picture, std::string path,
+                                   std::vector<std::uint8_t>* written) {
+    return RunInBackground(
+        [picture, path, written] { return WritePng(*picture, path, 5, written); });
 }
 
 std::future<bool> GrabAndSaveInBackground(PixelRect area, std::string path) {

@@ -2,10 +2,12 @@
 // file, used by the snapshot keys and by both exports.
 #pragma once
 
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/canvas.h"
 
@@ -23,4 +25,7 @@ bool GrabAndSave(PixelRect area, std::string_view path);
 // is written before the call returns.
 std::future<bool> GrabAndSaveInBackground(PixelRect area, std::string path);
 // A picture already read back, written the same way; the caller may go on using it meanwhile.
-std::future<bool> SaveInBackground(std::shared_ptr<const Image> picture, std::string path);
+// When `written` is given, a successful write leaves the file's bytes there by the time the future
+// is ready; it must outlive the future.
+std::future<bool> SaveInBackground(std::shared_ptr<const Image> picture, std::string path,
+                                   std::vector<std::uint8_t>* written = nullptr);

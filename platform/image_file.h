@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/image.h"
 
@@ -41,7 +42,13 @@ std::optional<Image> LoadImageFromMemory(const std::uint8_t* data, std::size_t s
 // false, leaving any earlier file of that name untouched, when the file cannot be written (a
 // file-size limit included). A symbolic link is written through to its target and stays a link;
 // in a folder that takes no new file, an existing writable file is overwritten in place.
-bool WritePng(const Image& picture, std::string_view path, int level);
+// When `written` is given, a successful write leaves the file's bytes there.
+bool WritePng(const Image& picture, std::string_view path, int level,
+              std::vector<std::uint8_t>* written = nullptr);
+
+// Whether the file holds exactly these bytes: a file just written and read back unchanged holds
+// the very picture that was encoded, with no need to decode it. False when it cannot be read.
+bool FileHolds(std::string_view path, const std::vector<std::uint8_t>& bytes);
 
 // The program's relative paths use backslashes (".\fig1\arm1.png"); the file layer turns every
 // backslash into a slash before opening.

@@ -1,10 +1,10 @@
-// Putting written PNG files in place. The picture is encoded into memory first (png_encode.h),
-// then put in place so that the target is at every moment either the old file or the whole new
-// one: an unnamed temporary file (O_TMPFILE) beside the target, linked in under a temporary name
-// and renamed over the target, or, where the file system has no unnamed files, a named temporary
-// file from the start. A kill leaves a named temporary file behind only in the second case (or in
-// the microseconds between link and rename); its name carries the writer's process id, so a
-// later write removes it once that process is gone.
+// Putting written PNG files in place, and telling whether a file still holds what was written. The
+// picture is encoded into memory first (png_encode.h), then put in place so that the target is at
+// every moment either the old file or the whole new one: an unnamed temporary file (O_TMPFILE)
+// beside the target, linked in under a temporary name and renamed over the target, or, where the
+// file system has no unnamed files, a named temporary file from the start. A kill leaves a named
+// temporary file behind only in the second case (or in the microseconds between link and rename);
+// its name carries the writer's process id, so a later write removes it once that process is gone.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -241,7 +241,8 @@ static bool PlaceFile(const PngBuffer& png, const std::string& named) {
     return placed == 1;
 }
 
-bool WritePng(const Image& picture, std::string_view path, int level) {
+bool WritePng(const Image& picture, std::string_view path, int level,
+              std::vector<std::uint8_t>* written) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
         return false;
@@ -255,6 +256,26 @@ bool WritePng(const Image& picture, std::string_view path, int level) {
     bool ok = EncodePng(&png, picture.pixels.data(), picture.width, picture.height,
                         std::clamp(level, 0, 9));
     if (ok) ok = PlaceFile(png, target);
+    if (ok && written) written->assign(png.data, png.data + png.size);
     std::free(png.data);
     return ok;
+}
+
+bool FileHolds(std::string_view path, const std::vector<std::uint8_t>& bytes) {
+    const int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                static_cast<std::uintmax_t>(st.st_size) == bytes.size();
+    std::vector<std::uint8_t> chunk(64 * 1024);
+    for (std::size_t at = 0; same && at < bytes.size();) {
+        const ssize_t got = read(fd, chunk.data(), std::min(chunk.size(), bytes.size() - at));
+        if (got < 0 && errno == EINTR) continue;
+        same = got > 0 && std::memcmp(chunk.data(), bytes.data() + at, got) == 0;
+        at += got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+    // Nothing may follow: a file that grew since is another file.
+    if (same) same = read(fd, chunk.data(), 1) == 0;
+    close(fd);
+    return same;
 }

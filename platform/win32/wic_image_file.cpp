@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/image_file.h"
@@ -564,7 +565,8 @@ static HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& te
 // Encoded in memory, written beside the target under a temporary name, flushed to disk, kept
 // from removal only once complete, then put in the target's place, so the target is either the
 // old file or the complete new one.
-bool WritePng(const Image& picture, std::string_view path, int level) {
+bool WritePng(const Image& picture, std::string_view path, int level,
+              std::vector<std::uint8_t>* written) {
     (void)level;  // WIC's PNG encoder has one compression setting
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
@@ -578,9 +580,9 @@ bool WritePng(const Image& picture, std::string_view path, int level) {
     std::wstring temp;
     HANDLE file = CreateTemporaryBeside(target, temp);
     if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-              written == bytes.size();
+    DWORD wrote = 0;
+    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) &&
+              wrote == bytes.size();
     ok = FlushFileBuffers(file) && ok;
     ok = ok && SetRemovedOnClose(file, false);
     ok = CloseHandle(file) && ok;
@@ -597,5 +599,27 @@ bool WritePng(const Image& picture, std::string_view path, int level) {
         }
     }
     if (!ok) DeleteFileW(temp.c_str());
+    if (ok && written) *written = std::move(bytes);
     return ok;
+}
+
+bool FileHolds(std::string_view path, const std::vector<std::uint8_t>& bytes) {
+    const std::wstring widePath = WidePath(path);
+    if (widePath.empty()) return false;
+    HANDLE file = CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size;
+    bool same = GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) &&
+                static_cast<std::uint64_t>(size.QuadPart) == bytes.size();
+    std::vector<std::uint8_t> chunk(64 * 1024);
+    for (std::size_t at = 0; same && at < bytes.size();) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min(chunk.size(), bytes.size() - at));
+        same = ReadFile(file, chunk.data(), want, &got, nullptr) && got > 0 &&
+               std::memcmp(chunk.data(), bytes.data() + at, got) == 0;
+        at += got;
+    }
+    CloseHandle(file);
+    return same;
 }

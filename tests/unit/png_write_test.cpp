@@ -80,6 +80,74 @@ TEST_F(PngFileTest, CompressionLevelIsClamped) {
     EXPECT_LT(files[2].size(), files[1].size());
 }
 
+// A picture whose pixels have every kind of alpha, transparent black among them: what a loader
+// that masks or blends could get wrong.
+Image MixedAlphaPicture(int width, int height) {
+    Image image = NoisyPicture(width, height, 7);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        if (i % 12 == 0) std::fill_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(i), 4, 0);
+        if (i % 12 == 4) image.pixels[i + 3] = 255;
+    }
+    return image;
+}
+
+// The bytes a write hands back are the file's bytes, and they decode (with the flags the sheet
+// is loaded back with) to exactly the picture written: a file found to hold them needs no decode.
+TEST_F(PngFileTest, WrittenBytesAreTheFileAndDecodeToThePicture) {
+    const struct {
+        const char* what;
+        Image picture;
+    } cases[] = {
+        {"noise", NoisyPicture(13, 7, 3)},
+        {"every kind of alpha", MixedAlphaPicture(31, 9)},
+        {"smooth", GradientPicture(200, 100)},
+        {"one pixel", NoisyPicture(1, 1, 5)},
+    };
+    for (const auto& c : cases) {
+        Bytes written = {1, 2, 3};  // replaced, not added to
+        ASSERT_TRUE(WritePng(c.picture, Path("out.png"), 5, &written)) << c.what;
+        EXPECT_EQ(written, ReadBytes(Path("out.png"))) << c.what;
+        EXPECT_TRUE(FileHolds(Path("out.png"), written)) << c.what;
+        const std::optional<Image> back = LoadImage(Path("out.png"), imageDefaultFlags);
+        ASSERT_TRUE(back.has_value()) << c.what;
+        EXPECT_EQ(back->pixels, c.picture.pixels) << c.what;
+    }
+}
+
+// A failed write hands back nothing and leaves the caller's bytes as they were.
+TEST_F(PngFileTest, FailedWriteHandsBackNoBytes) {
+    Bytes written = {7};
+    EXPECT_FALSE(WritePng(NoisyPicture(2, 2, 1), Path("nowhere/out.png"), 5, &written));
+    EXPECT_EQ(written, Bytes{7});
+}
+
+// Only the very same bytes count: a file changed in one byte, cut short, grown by one byte,
+// removed, or a folder in its place does not hold what was written.
+TEST_F(PngFileTest, FileHoldsOnlyTheSameBytes) {
+    Bytes written;
+    ASSERT_TRUE(WritePng(MixedAlphaPicture(40, 30), Path("out.png"), 5, &written));
+    ASSERT_GT(written.size(), 100u);
+    Bytes changed = written;
+    changed[changed.size() / 2] ^= 1;
+    Bytes shorter(written.begin(), written.end() - 1);
+    Bytes longer = written;
+    longer.push_back(0);
+    const struct {
+        const char* what;
+        Bytes file;
+    } cases[] = {{"one byte changed", changed}, {"cut short", shorter}, {"grown", longer}};
+    for (const auto& c : cases) {
+        WriteBytes(Path("out.png"), c.file);
+        EXPECT_FALSE(FileHolds(Path("out.png"), written)) << c.what;
+        EXPECT_TRUE(FileHolds(Path("out.png"), c.file)) << c.what;
+    }
+    std::filesystem::remove(Path("out.png"));
+    EXPECT_FALSE(FileHolds(Path("out.png"), written)) << "removed";
+    std::filesystem::create_directory(Path("out.png"));
+    EXPECT_FALSE(FileHolds(Path("out.png"), written)) << "a folder";
+    EXPECT_FALSE(FileHolds(Path("out.png"), Bytes{})) << "a folder, no bytes";
+}
+
 // An existing file is replaced, and the new file has the old one's permissions; a new file gets
 // the usual permissions of a new file, not private ones.
 TEST_F(PngFileTest, OverwritesAndKeepsUsualPermissions) {
