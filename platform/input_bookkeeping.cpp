@@ -4,19 +4,17 @@
 
 #include <array>
 #include <chrono>
+#include <ctime>
 
 #include "platform/input.h"
 #include "platform/window.h"
-
-using RealClock = std::chrono::steady_clock;
 
 // A button counts as down for at least this long after its press, so a quick tap, pressed and
 // released between two frames' queries, is still seen by the frame that follows.
 static constexpr std::int64_t shortestPressMicros = 10000;
 // A stretch without reading input longer than this is the program being busy (a playback, an
 // export, a pause), not the editor's wait between two frames.
-static constexpr RealClock::duration busyStretch =
-    std::chrono::microseconds(1000000 / framesPerSecond);
+static constexpr std::int64_t busyStretchMicros = 1000000 / framesPerSecond;
 static constexpr int keyCodeLimit = 512;  // key codes used by the program are all ASCII
 
 static std::array<bool, 3> buttonDown{};  // indexed by mouseLeft, mouseRight
@@ -24,7 +22,8 @@ static std::array<std::int64_t, 3> pressedAt{};
 static std::array<std::int64_t, 3> releaseDueAt{};  // 0: no release waiting
 static std::array<bool, 3> pressedInBatch{};
 static bool batchAfterBusyStretch = false;
-static RealClock::time_point lastAttended{};  // the last input read or shown frame
+// The last input read or shown frame, on CheapClockMicros.
+static std::int64_t lastAttendedMicros = 0;
 static bool attendedYet = false;
 static int mouseX = 0;
 static int mouseY = 0;
@@ -35,10 +34,21 @@ static bool IsButton(int button) {
     return button == mouseLeft || button == mouseRight;
 }
 
+std::int64_t CheapClockMicros() {
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec now;
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0)
+        return std::int64_t{now.tv_sec} * 1000000 + now.tv_nsec / 1000;
+#endif
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void StartTakingEvents(std::int64_t nowMicros) {
-    const RealClock::time_point now = RealClock::now();
-    batchAfterBusyStretch = attendedYet && now - lastAttended > busyStretch;
-    lastAttended = now;
+    const std::int64_t now = CheapClockMicros();
+    batchAfterBusyStretch = attendedYet && now - lastAttendedMicros > busyStretchMicros;
+    lastAttendedMicros = now;
     attendedYet = true;
     pressedInBatch = {};
     for (int button : {mouseLeft, mouseRight}) {
@@ -89,7 +99,7 @@ bool AnyButtonDown() {
 }
 
 void NoteFrameShown() {
-    lastAttended = RealClock::now();
+    lastAttendedMicros = CheapClockMicros();
 }
 
 void ResetInputState() {

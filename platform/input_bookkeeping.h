@@ -10,10 +10,15 @@
 // passing them on with the functions below between a StartTakingEvents and the end of the call.
 void TakePendingEvents();
 
+// The real clock in microseconds, read cheaply: the program reads input a hundred times a frame.
+// Where the system has a coarse clock its resolution is a few milliseconds (a tick of the system
+// timer), well under a frame; elsewhere it is the precise clock.
+std::int64_t CheapClockMicros();
+
 // Opens a batch of events taken together at the back end's clock time nowMicros. The batch is
 // judged by how long the program went without reading input (or showing a frame) before it, on
-// the real clock: after longer than a frame it was busy, so a click that began and ended in
-// this batch happened while nothing read input, and is not seen.
+// the real clock (CheapClockMicros): after longer than a frame it was busy, so a click that began
+// and ended in this batch happened while nothing read input, and is not seen.
 void StartTakingEvents(std::int64_t nowMicros);
 // A press (down) or release of mouseLeft or mouseRight, taken at nowMicros. A quick tap, pressed
 // and released between two queries of a program that reads input, counts as down for a short

@@ -135,14 +135,15 @@ static int ProgramKey(SDL_Scancode scancode) {
 }
 
 // Takes every pending event of the window. Asking the display server costs a system call, and
-// the editor asks some forty times a frame, so within one millisecond the events already taken
-// stand: a wait for a release still sees it within a millisecond.
+// the editor asks some hundred times a frame, so within a millisecond (a tick of the cheap clock,
+// where that is longer) the events already taken stand: a wait for a release still sees it
+// within a few milliseconds.
 void TakePendingEvents() {
-    static Uint64 lastPumpMillis = ~Uint64{0};
-    const Uint64 now = SDL_GetTicks64();
-    if (now == lastPumpMillis) return;
-    lastPumpMillis = now;
-    const std::int64_t nowMicros = static_cast<std::int64_t>(now) * 1000;
+    static std::int64_t lastPumpMicros = -1000000;
+    const std::int64_t stamp = CheapClockMicros();
+    if (stamp - lastPumpMicros < 1000) return;
+    lastPumpMicros = stamp;
+    const std::int64_t nowMicros = static_cast<std::int64_t>(SDL_GetTicks64()) * 1000;
     StartTakingEvents(nowMicros);
     // One pump, then the queue: SDL_PollEvent would ask the display server again at every call.
     SDL_PumpEvents();
