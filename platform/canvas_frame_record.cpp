@@ -159,7 +159,11 @@ void ForgetRecordedFrame() {
 void ClearCanvas() {
     if (!record.complete) {
         ClearDrawnTiles();
+        // The image copies stay for the frame that is recorded afresh: the same images drawn
+        // again are found among them by their pixels rather than copied once more.
+        std::vector<std::shared_ptr<const Image>> copies = std::move(record.imageCopies);
         record = FrameRecord{};
+        record.imageCopies = std::move(copies);
         return;
     }
     record.repeating = true;
