@@ -1053,6 +1053,42 @@ TEST_F(CanvasTest, ChangedRectFollowsSuccessiveFrames) {
     ExpectRect(TakeChangedRect(), {40, 60, 982, 660});
 }
 
+// Frames that draw the same image object at the same place, while its pixels change between
+// frames: in place, back to pixels an earlier frame showed, and around a frame too large to
+// record (a window-sized image). Each frame must show the image as it is then, never a copy of
+// how it was.
+TEST_F(CanvasTest, RepeatedFramesShowTheImageAsItIsNow) {
+    const Image first = DistinctImage(12, 9);
+    const Image second = SolidImage(12, 9, {200, 40, 90, 255});
+    const Image large = SolidImage(windowWidth, windowHeight, {0, 0, 60, 255});
+    const struct {
+        const Image* shown;
+        bool large;  // the frame also draws the large image first, so it goes unrecorded
+    } frames[] = {
+        {&first, false}, {&first, false}, {&second, false}, {&second, false},
+        {&first, false}, {&first, true},  {&second, false}, {&first, false},
+        {&first, true},  {&second, true}, {&first, false},  {&first, false},
+    };
+    Image image;
+    for (std::size_t f = 0; f < std::size(frames); f++) {
+        image.width = frames[f].shown->width;
+        image.height = frames[f].shown->height;
+        image.pixels = frames[f].shown->pixels;  // the same object, its pixels replaced in place
+        ClearCanvas();
+        if (frames[f].large) DrawImage(large, 0, 0);
+        DrawImage(image, 300, 200);
+        TakeChangedRect();
+        for (int py = 0; py < image.height; py++) {
+            for (int px = 0; px < image.width; px++) {
+                ASSERT_EQ(PixelAt(300 + px, 200 + py), SourcePixel(image, px, py))
+                    << "frame " << f << " pixel " << px << "," << py;
+            }
+        }
+        const Rgba around = frames[f].large ? Rgba{0, 0, 60, 255} : black;
+        ASSERT_EQ(PixelAt(299, 199), around) << "frame " << f;
+    }
+}
+
 // After drawing of every kind, at and over every edge, a clear leaves the whole canvas black.
 TEST_F(CanvasTest, ClearBlackensEverythingDrawn) {
     const Image image = DistinctImage(30, 20);
