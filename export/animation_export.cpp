@@ -10,6 +10,7 @@
 #include "export/grab_and_save.h"
 #include "export/playback_pause.h"
 #include "platform/canvas.h"
+#include "platform/image.h"
 #include "platform/image_file.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -67,10 +68,6 @@ static constexpr PixelRect smallSheetArea = {0, 0, 220, 200};
 static void DrawSmallSheet(const Image& sheet) {
     DrawImageStretched(sheet, smallSheetArea.x, smallSheetArea.y, smallSheetArea.width,
                        smallSheetArea.height);
-}
-
-static bool SamePicture(const Image& a, const Image& b) {
-    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
 std::vector<std::string> ExportSpriteSheets() {

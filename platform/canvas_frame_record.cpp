@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/canvas_internal.h"
+#include "platform/image.h"
 
 struct FrameRecord {
     std::vector<DrawOp> ops;
@@ -29,8 +30,7 @@ static constexpr std::size_t recordLimit = 4096;
 static constexpr std::size_t recordedImageLimit = 512 * 1024;  // bytes; a dummy is a fifth of it
 
 static bool SameImage(const Image& a, const Image& b) {
-    return a.width == b.width && a.height == b.height && a.filtered == b.filtered &&
-           a.pixels == b.pixels;
+    return a.filtered == b.filtered && SamePicture(a, b);
 }
 
 // A copy of the image for the record, shared with an earlier copy of the same pixels.

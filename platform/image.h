@@ -14,3 +14,6 @@ struct Image {
 
 // A blank (all zero) image of the given size.
 Image MakeImage(int width, int height);
+
+// Whether two images have the same size and pixels (the filtering flag aside).
+bool SamePicture(const Image& a, const Image& b);

@@ -108,6 +108,30 @@ TEST_P(UnrotatedImage, LandsPixelForPixelAtItsCorner) {
 
 INSTANTIATE_TEST_SUITE_P(WholeTurns, UnrotatedImage, ::testing::Values(0.0, 360.0, -360.0, 720.0));
 
+class ImageChangedBetweenFrames : public CanvasTest, public ::testing::WithParamInterface<int> {};
+
+// A frame that draws the same image object again after one of its pixels changed shows the new
+// pixel: the repeated frame's record compares the pixels, wherever in the image the change is.
+TEST_P(ImageChangedBetweenFrames, ShowsTheChangedPixel) {
+    Image image = DistinctImage(13, 7);
+    const int changed = GetParam();
+    DrawImage(image, 10, 20);
+    TakeChangedRect();
+    ClearCanvas();
+    image.pixels[static_cast<std::size_t>(changed) * 4 + 2] = 200;
+    DrawImage(image, 10, 20);
+    for (int py = 0; py < 7; py++) {
+        for (int px = 0; px < 13; px++) {
+            EXPECT_EQ(PixelAt(10 + px, 20 + py), SourcePixel(image, px, py)) << px << "," << py;
+        }
+    }
+}
+
+// The first and last pixel, those either side of a 64-byte boundary, and the last pixels, past
+// the last whole 64 bytes.
+INSTANTIATE_TEST_SUITE_P(Pixels, ImageChangedBetweenFrames,
+                         ::testing::Values(0, 15, 16, 79, 80, 90));
+
 struct RightAngleCase {
     const char* name;
     double degrees;
