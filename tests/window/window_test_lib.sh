@@ -94,3 +94,26 @@ WaitForExit() {
 
 # Brighter A B: whether A > B as decimals.
 Brighter() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+# ClickBothExports: EXPORT 9 PNGs, then RPG EXPORT, waiting for every file and checking the
+# pictures' sizes and that the small sheet is not black. EXPORT 9 PNGs shows nine presents and
+# nine counting pauses, so it gets time. The last picture is followed by one more pause, during
+# which the program reads no input: a click that came and went meanwhile would not be seen. RPG
+# EXPORT is clicked right of its drawn rectangle, where its hit area still reaches.
+ClickBothExports() {
+    local frame size
+    ClickAt 830 610
+    for frame in 1 2 3 4 5 6 7 8 9; do
+        WaitForFile "animout$frame.png"
+        size=$(PictureSize "animout$frame.png")
+        [ "$size" = "400 400" ] || fail "animout$frame.png is $size"
+    done
+    sleep 1
+    ClickAt 1015 610 0.3
+    WaitForFile spritesheet.png
+    size=$(PictureSize bigspritesheet.png)
+    [ "$size" = "650 610" ] || fail "bigspritesheet.png is $size"
+    size=$(PictureSize spritesheet.png)
+    [ "$size" = "220 200" ] || fail "spritesheet.png is $size"
+    Brighter "$(RegionMean spritesheet.png 0 0 220 200)" 0.001 || fail "spritesheet.png is black"
+}

@@ -28,18 +28,7 @@ WaitForFile artout.png
 [ "$(PictureSize artout.png)" = "400 400" ] || fail "artout.png is $(PictureSize artout.png)"
 Brighter "$(RegionMean artout.png 0 0 400 400)" 0.001 || fail "artout.png is black"
 
-ClickAt 830 610           # EXPORT 9 PNGs
-for frame in 1 2 3 4 5 6 7 8 9; do
-    WaitForFile "animout$frame.png"
-    size=$(PictureSize "animout$frame.png")
-    [ "$size" = "400 400" ] || fail "animout$frame.png is $size"
-done
-sleep 1
-ClickAt 1015 610 0.3      # RPG EXPORT
-WaitForFile spritesheet.png
-[ "$(PictureSize bigspritesheet.png)" = "650 610" ] || fail "bigspritesheet.png has the wrong size"
-[ "$(PictureSize spritesheet.png)" = "220 200" ] || fail "spritesheet.png has the wrong size"
-Brighter "$(RegionMean spritesheet.png 0 0 220 200)" 0.001 || fail "spritesheet.png is black"
+ClickBothExports
 sleep 0.3
 import -window root "$build/wine-window.png" || fail "no screenshot of the screen"
 
