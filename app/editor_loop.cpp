@@ -70,7 +70,7 @@ bool RunEditorPass() {
     if (KeyHits(keyEscape) > 0) return false;
     if (CloseRequested()) return false;
     ClearCanvas();
-    if (const Image* dummy = figureSet.Get(FigureSlot::nu)) DrawImage(*dummy, dummyX, dummyY);
+    if (const auto& dummy = figureSet.Get(FigureSlot::nu)) DrawImage(dummy, dummyX, dummyY);
     SetColour(25, 255, 25);
     DrawText(statusMessage, 320, 650);
     SetColour(255, 255, 255);

@@ -4,6 +4,7 @@
 // so a back end can copy only that region to the screen.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "platform/image.h"
@@ -40,6 +41,9 @@ void DrawLine(double x1, double y1, double x2, double y2);
 // The whole image at its own size, top-left corner at (x, y), turned by the current rotation,
 // masked at alpha 128 and tinted by the current colour.
 void DrawImage(const Image& image, double x, double y);
+// The same for an image that nobody changes once it is shared: the canvas keeps a reference to it
+// instead of a copy, and knows it again by its address, so redrawing it costs no comparison.
+void DrawImage(const std::shared_ptr<const Image>& image, double x, double y);
 // The whole image stretched into the rectangle: bilinear when the image is filtered, nearest
 // otherwise; masked and tinted like DrawImage, never rotated.
 void DrawImageStretched(const Image& image, double x, double y, double width, double height);

@@ -1,10 +1,11 @@
 // The record of repeated frames, and the drawing operations the program calls, which go through
 // it. The editor clears and redraws the same picture sixty times a second. Every operation since
-// the last clear is recorded with the colour and rotation it used and a copy of its image, so the
-// buffer always holds "cleared, then the record". After a clear, operations that repeat the
-// record one by one are not drawn again: the buffer already holds their result. The first one
-// that differs, or a read of the buffer before the frame has repeated the whole record, redraws
-// what the new frame has drawn so far from the record, and drawing goes on directly.
+// the last clear is recorded with the colour and rotation it used and its image (a copy, or the
+// shared image itself), so the buffer always holds "cleared, then the record". After a clear,
+// operations that repeat the record one by one are not drawn again: the buffer already holds
+// their result. The first one that differs, or a read of the buffer before the frame has repeated
+// the whole record, redraws what the new frame has drawn so far from the record, and drawing goes
+// on directly.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,12 +34,21 @@ static bool SameImage(const Image& a, const Image& b) {
     return a.filtered == b.filtered && SamePicture(a, b);
 }
 
-// A copy of the image for the record, shared with an earlier copy of the same pixels.
-static std::shared_ptr<const Image> ImageCopy(const Image& image) {
+// Whether a recorded image is the one drawn. The record holds its images, so an address the
+// record knows still belongs to the same object, and a copy or a shared image never changes:
+// the same address means the same pixels.
+static bool SameAsRecorded(const std::shared_ptr<const Image>& recorded, const Image& image) {
+    return recorded.get() == &image || SameImage(*recorded, image);
+}
+
+// The image for the record: an earlier copy of the same pixels, the shared image itself, or a new
+// copy.
+static std::shared_ptr<const Image> ImageCopy(const Image& image,
+                                              const std::shared_ptr<const Image>& shared) {
     for (const std::shared_ptr<const Image>& copy : record.imageCopies) {
-        if (SameImage(*copy, image)) return copy;
+        if (SameAsRecorded(copy, image)) return copy;
     }
-    record.imageCopies.push_back(std::make_shared<const Image>(image));
+    record.imageCopies.push_back(shared ? shared : std::make_shared<const Image>(image));
     return record.imageCopies.back();
 }
 
@@ -54,7 +64,7 @@ static bool RepeatsNext(OpKind kind, const double (&p)[4], std::string_view text
     }
     if (kind == OpKind::image && !(op.rotation == canvas.rotation)) return false;
     if (op.text != text) return false;
-    return image == nullptr || (op.image && SameImage(*op.image, *image));
+    return image == nullptr || (op.image && SameAsRecorded(op.image, *image));
 }
 
 // Draws one operation straight into the buffer.
@@ -123,8 +133,8 @@ static bool SkipRepeat(OpKind kind, const double (&p)[4], std::string_view text 
 // After an operation has drawn: it joins the record. A frame with a picture too large to be
 // worth copying (the sprite sheet drawn scaled) goes unrecorded, like one with too many
 // operations.
-static void Record(OpKind kind, const double (&p)[4], std::string_view text = {},
-                   const Image* image = nullptr) {
+static void Record(OpKind kind, const double (&p)[4], std::string_view text, const Image* image,
+                   const std::shared_ptr<const Image>& shared) {
     if (!record.complete) return;
     if (record.ops.size() >= recordLimit || (image && image->pixels.size() > recordedImageLimit)) {
         record.complete = false;
@@ -136,7 +146,7 @@ static void Record(OpKind kind, const double (&p)[4], std::string_view text = {}
                           {canvas.colour[0], canvas.colour[1], canvas.colour[2]},
                           canvas.rotation,
                           std::string(text),
-                          image ? ImageCopy(*image) : nullptr,
+                          image ? ImageCopy(*image, shared) : nullptr,
                           canvas.written});
 }
 
@@ -174,12 +184,14 @@ void ClearCanvas() {
 }
 
 // Every drawing operation: skipped when it repeats the record, else drawn and recorded.
+// A shared image is recorded by reference rather than copied.
 static void DrawThroughRecord(OpKind kind, const double (&p)[4], std::string_view text = {},
-                              const Image* image = nullptr) {
+                              const Image* image = nullptr,
+                              const std::shared_ptr<const Image>& shared = nullptr) {
     if (SkipRepeat(kind, p, text, image)) return;
     canvas.written = emptyBox;
     Rasterize(kind, p, text, image);
-    Record(kind, p, text, image);
+    Record(kind, p, text, image, shared);
 }
 
 void DrawText(std::string_view text, double x, double y) {
@@ -196,6 +208,11 @@ void DrawLine(double x1, double y1, double x2, double y2) {
 
 void DrawImage(const Image& image, double x, double y) {
     DrawThroughRecord(OpKind::image, {x, y, 0, 0}, {}, &image);
+}
+
+void DrawImage(const std::shared_ptr<const Image>& image, double x, double y) {
+    if (!image) return;
+    DrawThroughRecord(OpKind::image, {x, y, 0, 0}, {}, image.get(), image);
 }
 
 void DrawImageStretched(const Image& image, double x, double y, double width, double height) {

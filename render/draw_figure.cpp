@@ -39,9 +39,9 @@ FigureJoints ComputeJoints(int headX, int headY, int neckAngle, int bodyAngle,
 // A body-part image hangs down from its top-left corner, so turning it by 6A + 180 degrees lays
 // its downward axis along a segment of angle A. An empty slot draws nothing.
 static void DrawPart(FigureSlot slot, JointPoint joint, int angle) {
-    const Image* image = figureSet.Get(slot);
+    const std::shared_ptr<const Image>& image = figureSet.Get(slot);
     SetRotation(6.0 * angle + 180.0);
-    if (image) DrawImage(*image, joint.x, joint.y);
+    if (image) DrawImage(image, joint.x, joint.y);
     SetRotation(0);
 }
 
@@ -78,8 +78,8 @@ void DrawFigure(int headX, int headY, int neckAngle, int bodyAngle, int upperRig
     DrawPart(FigureSlot::arm2r, joints.rightElbow, lowerRightArmAngle);
     DrawPart(FigureSlot::arm2, joints.leftElbow, lowerLeftArmAngle);
     SetColour(255, 255, 255);
-    if (const Image* image = figureSet.Get(FigureSlot::head)) {
-        DrawImage(*image, headX - 8, headY - 8);
+    if (const auto& image = figureSet.Get(FigureSlot::head)) {
+        DrawImage(image, headX - 8, headY - 8);
     }
 
     ApplyHandFloorRule(joints.rightElbow, lowerRightArmAngle, limbLength);

@@ -2,6 +2,10 @@
 // gave.
 #include "render/figure_set.h"
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 #include "platform/file_stamp.h"
 
 FigureSet figureSet;
@@ -22,9 +26,8 @@ static constexpr std::array<const char*, figureSlotCount> fileNames = {
     "arm1.png",  "arm2.png",  "leg1.png",  "leg2.png", "arm1r.png", "arm2r.png",
     "leg1r.png", "leg2r.png", "body1.png", "head.png", "neck.png",  "nu.png"};
 
-const Image* FigureSet::Get(FigureSlot slot) const {
-    const std::optional<Image>& image = slots[static_cast<int>(slot)];
-    return image ? &*image : nullptr;
+const std::shared_ptr<const Image>& FigureSet::Get(FigureSlot slot) const {
+    return slots[static_cast<int>(slot)];
 }
 
 const char* FigureFileName(FigureSlot slot) {
@@ -67,8 +70,12 @@ std::vector<FigureFileFailure> LoadFigureSet(int n, PartialSet partial) {
     std::vector<FigureFileFailure> failed;
     for (int i = 0; i < figureSlotCount; i++) {
         ImageFault fault = ImageFault::none;
-        loaded.slots[i] = LoadImage(paths[i], imageMasked, &fault);
-        if (!loaded.slots[i]) failed.push_back({folder + "/" + fileNames[i], fault});
+        std::optional<Image> image = LoadImage(paths[i], imageMasked, &fault);
+        if (image) {
+            loaded.slots[i] = std::make_shared<const Image>(std::move(*image));
+        } else {
+            failed.push_back({folder + "/" + fileNames[i], fault});
+        }
     }
     record = {true, stamps, failed};
     if (failed.empty() || partial == PartialSet::take) {

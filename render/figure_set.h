@@ -4,7 +4,7 @@
 #pragma once
 
 #include <array>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,11 +17,13 @@ constexpr int figureSlotCount = 12;
 constexpr int firstFigureFolder = 1;
 constexpr int lastFigureFolder = 5;
 
+// Each image is made once and never changed after, so the canvas can keep it and know it again by
+// its address rather than by its pixels.
 struct FigureSet {
-    std::array<std::optional<Image>, figureSlotCount> slots;
+    std::array<std::shared_ptr<const Image>, figureSlotCount> slots;
 
     // The image of a slot, or nullptr when its file could not be loaded.
-    const Image* Get(FigureSlot slot) const;
+    const std::shared_ptr<const Image>& Get(FigureSlot slot) const;
 };
 
 // The set that the editor shows and DrawFigure draws.

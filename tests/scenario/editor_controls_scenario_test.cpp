@@ -887,7 +887,7 @@ TEST_F(Scenario, ASetWithAMissingOrDamagedFileIsNotTakenAndTheFileIsNamed) {
 std::array<const std::uint8_t*, 12> SetBuffers() {
     std::array<const std::uint8_t*, 12> buffers{};
     for (int slot = 0; slot < 12; slot++) {
-        const Image* image = figureSet.Get(static_cast<FigureSlot>(slot));
+        const Image* image = figureSet.Get(static_cast<FigureSlot>(slot)).get();
         buffers[slot] = image ? image->pixels.data() : nullptr;
     }
     return buffers;

@@ -48,6 +48,6 @@ std::pair<int, int> PngDepthAndColourType(const std::string& path) {
 }
 
 Rgb SlotColour(FigureSlot slot) {
-    const Image* image = figureSet.Get(slot);
+    const Image* image = figureSet.Get(slot).get();
     return image ? PixelAt(*image, 0, 0) : Rgb{-1, -1, -1};
 }

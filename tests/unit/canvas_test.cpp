@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
 #include <ostream>
 #include <set>
@@ -1077,14 +1078,36 @@ TEST_F(CanvasTest, ChangedRectFollowsSuccessiveFrames) {
     ExpectRect(TakeChangedRect(), {40, 60, 982, 660});
 }
 
-// Frames that draw the same image object at the same place, while its pixels change between
-// frames: in place, back to pixels an earlier frame showed, and around a frame too large to
-// record (a window-sized image). Each frame must show the image as it is then, never a copy of
-// how it was.
-TEST_F(CanvasTest, RepeatedFramesShowTheImageAsItIsNow) {
+// Two pictures of one size for frames that change what they draw at (300, 200), and a window-sized
+// one that makes a frame too large to record.
+class RepeatedFrames : public CanvasTest {
+protected:
     const Image first = DistinctImage(12, 9);
     const Image second = SolidImage(12, 9, {200, 40, 90, 255});
     const Image large = SolidImage(windowWidth, windowHeight, {0, 0, 60, 255});
+
+    // Whether frame f shows the image at (300, 200) and, next to it, the large image or black;
+    // reports the first wrong pixel.
+    static ::testing::AssertionResult FrameShows(const Image& image, bool withLarge,
+                                                 std::size_t f) {
+        for (int py = 0; py < image.height; py++) {
+            for (int px = 0; px < image.width; px++) {
+                if (PixelAt(300 + px, 200 + py) != SourcePixel(image, px, py)) {
+                    return ::testing::AssertionFailure()
+                           << "frame " << f << " pixel " << px << "," << py;
+                }
+            }
+        }
+        const Rgba around = withLarge ? Rgba{0, 0, 60, 255} : black;
+        if (PixelAt(299, 199) != around) return ::testing::AssertionFailure() << "frame " << f;
+        return ::testing::AssertionSuccess();
+    }
+};
+
+// Frames that draw the same image object at the same place, while its pixels change between
+// frames: in place, back to pixels an earlier frame showed, and around a frame too large to
+// record. Each frame must show the image as it is then, never a copy of how it was.
+TEST_F(RepeatedFrames, ShowTheImageAsItIsNow) {
     const struct {
         const Image* shown;
         bool large;  // the frame also draws the large image first, so it goes unrecorded
@@ -1102,14 +1125,40 @@ TEST_F(CanvasTest, RepeatedFramesShowTheImageAsItIsNow) {
         if (frames[f].large) DrawImage(large, 0, 0);
         DrawImage(image, 300, 200);
         TakeChangedRect();
-        for (int py = 0; py < image.height; py++) {
-            for (int px = 0; px < image.width; px++) {
-                ASSERT_EQ(PixelAt(300 + px, 200 + py), SourcePixel(image, px, py))
-                    << "frame " << f << " pixel " << px << "," << py;
-            }
+        ASSERT_TRUE(FrameShows(image, frames[f].large, f));
+    }
+}
+
+// Frames that draw shared images at the same place: the same one again, a new one with other
+// pixels made as the old one is let go (so it could take the old one's storage), a new one with
+// the same pixels, and around a frame too large to record. Each frame shows the image it drew, and
+// a frame that repeats the last one changes nothing on the screen.
+TEST_F(RepeatedFrames, ShowEachSharedImageTheyDrew) {
+    const struct {
+        const Image* pixels;
+        bool fresh;  // a new shared image replaces the one drawn before
+        bool large;  // the frame also draws the large image first, so it goes unrecorded
+    } frames[] = {
+        {&first, true, false},   {&first, false, false}, {&second, true, false},
+        {&second, false, false}, {&first, true, false},  {&first, true, false},
+        {&first, false, true},   {&second, true, false}, {&second, false, false},
+        {&first, true, true},    {&first, false, false}, {&second, true, true},
+    };
+    std::shared_ptr<const Image> shared;
+    for (std::size_t f = 0; f < std::size(frames); f++) {
+        if (frames[f].fresh) {
+            shared.reset();
+            shared = std::make_shared<const Image>(*frames[f].pixels);
         }
-        const Rgba around = frames[f].large ? Rgba{0, 0, 60, 255} : black;
-        ASSERT_EQ(PixelAt(299, 199), around) << "frame " << f;
+        const bool repeat = f > 0 && !frames[f].fresh && !frames[f].large && !frames[f - 1].large;
+        ClearCanvas();
+        if (frames[f].large) DrawImage(large, 0, 0);
+        DrawImage(shared, 300, 200);
+        const PixelRect changed = TakeChangedRect();
+        if (repeat) {
+            EXPECT_EQ(changed.width * changed.height, 0) << "frame " << f;
+        }
+        ASSERT_TRUE(FrameShows(*shared, frames[f].large, f));
     }
 }
 

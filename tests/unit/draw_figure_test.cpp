@@ -93,7 +93,8 @@ TEST(DrawFigure, StraightDownPoseHangsEveryImageFromItsJoint) {
         figureSet = {};
         const int width = c.slot == FigureSlot::head ? 16 : 6;
         const int height = c.slot == FigureSlot::head ? 16 : 30;
-        figureSet.slots[static_cast<int>(c.slot)] = SolidImage(width, height, colour);
+        figureSet.slots[static_cast<int>(c.slot)] =
+            std::make_shared<const Image>(SolidImage(width, height, colour));
         ClearCanvas();
         currentRow = 1;
         DrawFigure(400, 100, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 10, 40);
@@ -108,7 +109,8 @@ TEST(DrawFigure, StraightDownPoseHangsEveryImageFromItsJoint) {
 TEST(DrawFigure, PointingUpTurnsAnImageUpAndLeftOfItsJoint) {
     figureSet = {};
     const Rgb colour = {10, 220, 120};
-    figureSet.slots[static_cast<int>(FigureSlot::neck)] = SolidImage(4, 13, colour);
+    figureSet.slots[static_cast<int>(FigureSlot::neck)] =
+        std::make_shared<const Image>(SolidImage(4, 13, colour));
     ClearCanvas();
     DrawFigure(400, 100, 0, 30, 30, 30, 30, 30, 30, 30, 30, 30, 13, 40);
     const PixelRect drawn = BoundsOfColour(colour);
@@ -121,9 +123,12 @@ TEST(DrawFigure, PointingUpTurnsAnImageUpAndLeftOfItsJoint) {
 TEST(DrawFigure, BodyCoversUpperLimbsAndLowerArmsCoverBody) {
     figureSet = {};
     const Rgb upperArm = {250, 0, 0}, body = {0, 250, 0}, lowerArm = {0, 0, 250};
-    figureSet.slots[static_cast<int>(FigureSlot::arm1)] = SolidImage(6, 40, upperArm);
-    figureSet.slots[static_cast<int>(FigureSlot::body1)] = SolidImage(6, 40, body);
-    figureSet.slots[static_cast<int>(FigureSlot::arm2)] = SolidImage(6, 40, lowerArm);
+    figureSet.slots[static_cast<int>(FigureSlot::arm1)] =
+        std::make_shared<const Image>(SolidImage(6, 40, upperArm));
+    figureSet.slots[static_cast<int>(FigureSlot::body1)] =
+        std::make_shared<const Image>(SolidImage(6, 40, body));
+    figureSet.slots[static_cast<int>(FigureSlot::arm2)] =
+        std::make_shared<const Image>(SolidImage(6, 40, lowerArm));
     ClearCanvas();
     DrawFigure(400, 100, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 10, 40);
     const Image screen = ReadBack(0, 0, windowWidth, windowHeight);
@@ -180,7 +185,8 @@ TEST_F(HandFloorRule, HandsAboveTheFloorLeaveTheHeadPoint) {
 TEST_F(HandFloorRule, BothHandsBelowLiftTheCurrentRowBySix) {
     const int steps = ExpectedSideSteps(2);
     const PoseRow before = PoseTable[1];
-    figureSet.slots[static_cast<int>(FigureSlot::head)] = SolidImage(16, 16, {1, 2, 3});
+    figureSet.slots[static_cast<int>(FigureSlot::head)] =
+        std::make_shared<const Image>(SolidImage(16, 16, {1, 2, 3}));
     ClearCanvas();
     DrawFigure(400, 260, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 10, 40);  // hands at y 350
     EXPECT_EQ(PoseTable[1][Column::headY], before[Column::headY] - 6);

@@ -175,7 +175,7 @@ protected:
             if (found == files.end()) {
                 figureSet.slots[slot].reset();
             } else {
-                figureSet.slots[slot] = found->second;
+                figureSet.slots[slot] = std::make_shared<const Image>(found->second);
             }
         }
     }
