@@ -52,12 +52,19 @@ async function CanvasPoint(page, x, y) {
   return { x: box.x + x + 0.5, y: box.y + y + 0.5 };
 }
 
-// A press and its release at once, as a quick click or touchpad tap.
+// A press and its release at once, as a quick click or touchpad tap. The mouse moves there as a
+// user's would; the press and the release are dispatched in one task of the page, so the program
+// takes them together however the browser is scheduled. Sent one by one, a busy machine can hold
+// the release back past a frame, and the button then stays down for more frames of turning.
 async function Tap(page, x, y) {
   const at = await CanvasPoint(page, x, y);
   await page.mouse.move(at.x, at.y);
-  await page.mouse.down();
-  await page.mouse.up();
+  await page.evaluate((clientX, clientY) => {
+    const screen = document.getElementById("screen");
+    for (const type of ["mousedown", "mouseup"]) {
+      screen.dispatchEvent(new MouseEvent(type, { clientX, clientY, button: 0, bubbles: true }));
+    }
+  }, at.x, at.y);
 }
 
 // Waits until the page lists the file, then a second more: the action that wrote it may still
