@@ -35,7 +35,8 @@ static bool IsButton(int button) {
 }
 
 std::int64_t CheapClockMicros() {
-#ifdef CLOCK_MONOTONIC_COARSE
+// The browser's clock_gettime refuses the coarse clock; its precise clock is the one there is.
+#if defined(CLOCK_MONOTONIC_COARSE) && !defined(__EMSCRIPTEN__)
     timespec now;
     if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0)
         return std::int64_t{now.tv_sec} * 1000000 + now.tv_nsec / 1000;

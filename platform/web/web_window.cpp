@@ -1,7 +1,7 @@
 // The page in a browser: the canvas element shows the back buffer through putImageData, only the
-// region that changed; input comes from the DOM events the page queues (site/page.js), taken at
-// every query and kept by the shared input bookkeeping; a flip sleeps to the frame's time through
-// ASYNCIFY, which hands the browser its turn, so the page stays alive between frames.
+// region that changed; input comes from the DOM events the page queues (site/page.js), taken after
+// every turn of the browser and kept by the shared input bookkeeping; a flip sleeps to the frame's
+// time through ASYNCIFY, which hands the browser its turn, so the page stays alive between frames.
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -29,6 +29,12 @@ static double nextFrameMillis = 0;
 // input query long after it (a busy wait for a release) gives another one first.
 static double lastYieldMillis = 0;
 static constexpr double longestRunWithoutYieldMillis = 1000.0 / framesPerSecond;
+// Whether the browser had a turn since the queue was last taken: only then can it hold events.
+static bool turnSinceLastTake = true;
+// When the events were last taken. Within a millisecond of it, with no turn between, the batch
+// taken then stands, as on the desktop.
+static double lastTakeMillis = 0;
+static constexpr double batchMillis = 1;
 
 bool OpenWindow() {
     // The page's file system starts with a umask of 0777 that it never applies to new files;
@@ -43,6 +49,7 @@ bool OpenWindow() {
 static void Yield(double millis) {
     emscripten_sleep(static_cast<unsigned int>(millis));
     lastYieldMillis = emscripten_get_now();
+    turnSinceLastTake = true;
 }
 
 void Flip() {
@@ -76,11 +83,22 @@ static int ProgramButton(int domButton) {
 }
 
 // Takes every queued event of the page. Events only arrive while the browser has its turn, so
-// a query long after the last one (a busy wait for a release) gives it another turn first.
+// a query long after the last one (a busy wait for a release) gives it another turn first. The
+// editor asks a hundred times a frame and each reading of the page's clock is a call out of
+// wasm, so a query reads it once, and takes a batch only after a turn or a millisecond on.
 void TakePendingEvents() {
-    if (emscripten_get_now() - lastYieldMillis > longestRunWithoutYieldMillis) Yield(0);
-    const std::int64_t nowMicros = static_cast<std::int64_t>(emscripten_get_now() * 1000.0);
+    double now = emscripten_get_now();
+    if (now - lastYieldMillis > longestRunWithoutYieldMillis) {
+        Yield(0);
+        now = lastYieldMillis;
+    }
+    if (!turnSinceLastTake && now - lastTakeMillis < batchMillis) return;
+    lastTakeMillis = now;
+    const bool eventsMayWait = turnSinceLastTake;
+    turnSinceLastTake = false;
+    const std::int64_t nowMicros = static_cast<std::int64_t>(now * 1000.0);
     StartTakingEvents(nowMicros);
+    if (!eventsMayWait) return;
     int fields[3];
     while (const int kind = PageTakeEvent(fields)) {
         switch (kind) {
