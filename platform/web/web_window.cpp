@@ -31,6 +31,11 @@ static double lastYieldMillis = 0;
 static constexpr double longestRunWithoutYieldMillis = 1000.0 / framesPerSecond;
 // Whether the browser had a turn since the queue was last taken: only then can it hold events.
 static bool turnSinceLastTake = true;
+// Reading the page's clock is a call out of wasm, and the editor asks for input a hundred times
+// a frame. Between two turns the clock is read at every 16th query: a stretch that lasts
+// microseconds in a busy wait for a release and well under a millisecond in the editor's pass.
+static constexpr int queriesPerClockReading = 16;
+static int queriesSinceClockReading = 0;
 // When the events were last taken. Within a millisecond of it, with no turn between, the batch
 // taken then stands, as on the desktop.
 static double lastTakeMillis = 0;
@@ -83,10 +88,10 @@ static int ProgramButton(int domButton) {
 }
 
 // Takes every queued event of the page. Events only arrive while the browser has its turn, so
-// a query long after the last one (a busy wait for a release) gives it another turn first. The
-// editor asks a hundred times a frame and each reading of the page's clock is a call out of
-// wasm, so a query reads it once, and takes a batch only after a turn or a millisecond on.
+// a query long after the last one (a busy wait for a release) gives it another turn first.
 void TakePendingEvents() {
+    if (!turnSinceLastTake && ++queriesSinceClockReading < queriesPerClockReading) return;
+    queriesSinceClockReading = 0;
     double now = emscripten_get_now();
     if (now - lastYieldMillis > longestRunWithoutYieldMillis) {
         Yield(0);
