@@ -12,38 +12,19 @@ const childProcess = require("node:child_process");
 const fs = require("node:fs");
 const path = require("node:path");
 const { test } = require("node:test");
+const { chromium, sleep, StartServer, Launch, MeasureSideBySide } = require("./page_cpu.js");
 
 const [siteDir, replaySession, studioDir, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
-const chromium = "/usr/bin/chromium";
 const neckTaps = 6;
 const uploadedSet = 4;  // studio/fig4 is uploaded into slot 1
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// The idle editor's renderer CPU beside the sleeping page's: rounds of a few seconds, whose
+// median ratio a stray pause of one page in one round moves little.
+const idleRounds = 10;
+const idleRoundSeconds = 3;
 
 // Fails with the reason when something the layer needs is not there, rather than passing.
 function RequireFile(file, what) {
   if (!fs.existsSync(file)) throw new Error(what + " is missing: " + file);
-}
-
-// Python's http.server on a free port of 127.0.0.1, serving the web build's folder: the site
-// and, beside it, the yardstick page.
-async function StartServer() {
-  const server = childProcess.spawn("python3", ["-u", "-m", "http.server", "0", "--bind",
-    "127.0.0.1", "--directory", path.dirname(siteDir)], { stdio: ["ignore", "pipe", "ignore"] });
-  let output = "";
-  for (let waited = 0; waited < 100; waited++) {
-    const chunk = server.stdout.read();
-    if (chunk) output += chunk;
-    const port = /port (\d+)/.exec(output);
-    if (port) return { server, root: "http://127.0.0.1:" + port[1] + "/" };
-    await sleep(50);
-  }
-  server.kill();
-  throw new Error("http.server did not start: " + output);
-}
-
-async function Launch(puppeteer) {
-  return puppeteer.launch({ executablePath: chromium, headless: true,
-    args: ["--no-sandbox", "--window-size=1400,800"], defaultViewport: { width: 1400, height: 800 } });
 }
 
 // A point of the program's drawing area, in page coordinates.
@@ -75,16 +56,6 @@ async function WaitForListedFile(page, name) {
   await sleep(1000);
 }
 
-// The renderer's CPU seconds over a few seconds, through Chromium's own process list.
-async function RendererCpuSeconds(browser, seconds) {
-  const session = await browser.target().createCDPSession();
-  const cpu = async () => (await session.send("SystemInfo.getProcessInfo")).processInfo
-    .filter((p) => p.type === "renderer").reduce((sum, p) => sum + p.cpuTime, 0);
-  const before = await cpu();
-  await sleep(seconds * 1000);
-  return (await cpu()) - before;
-}
-
 test("the page, driven as a user would, writes what the native build writes", async () => {
   RequireFile(path.join(siteDir, "vorniska.wasm"), "the web build");
   RequireFile(path.join(path.dirname(siteDir), "yardstick", "sleeping_page.wasm"), "the yardstick page");
@@ -97,7 +68,8 @@ test("the page, driven as a user would, writes what the native build writes", as
   fs.mkdirSync(downloads, { recursive: true });
   fs.mkdirSync(nativeDir, { recursive: true });
 
-  const { server, root } = await StartServer();
+  // The web build's folder: the site and, beside it, the yardstick page.
+  const { server, root } = await StartServer(path.dirname(siteDir));
   const url = root + path.basename(siteDir) + "/";
   const browser = await Launch(puppeteer);
   try {
@@ -155,16 +127,21 @@ test("the page, driven as a user would, writes what the native build writes", as
     try {
       const idlePage = (await idleBrowser.pages())[0];
       await idlePage.goto(root + "yardstick/", { waitUntil: "load" });
-      await sleep(1000);  // both settled before the measurement starts
-      const [programCpu, sleeperCpu] = await Promise.all([RendererCpuSeconds(browser, 8),
-        RendererCpuSeconds(idleBrowser, 8)]);
-      const ratio = programCpu / Math.max(sleeperCpu, 0.01);
-      console.log(`renderer CPU over 8 s: idle editor ${programCpu.toFixed(2)} s, ` +
-        `sleeping page ${sleeperCpu.toFixed(2)} s, ratio ${ratio.toFixed(2)}`);
-      // Measured here at 2.1 to 3.1 (the editor's frame costs about 0.2 ms of wasm; the process
-      // times come in 10 ms ticks and a busy machine spreads them); the bound catches what would
-      // really be wrong, such as a busy wait (tens of times) or whole-canvas presents.
-      assert.ok(ratio <= 4, "the idle editor costs at most four times a sleeping page");
+      // The session's garbage collected first, so that the clean-up after the exports and
+      // downloads does not count as the idle editor's.
+      await cdp.send("HeapProfiler.collectGarbage");
+      await sleep(2000);  // both settled before the measurement starts
+      const [sleeper, idle] = await MeasureSideBySide([idleBrowser, browser], idleRounds,
+        idleRoundSeconds);
+      console.log(`renderer CPU over ${idleRounds} rounds of ${idleRoundSeconds} s: idle editor ` +
+        `${idle.percentOfCore.toFixed(2)} % of a core, sleeping page ` +
+        `${sleeper.percentOfCore.toFixed(2)} %, ratio ${idle.medianRatio.toFixed(2)} (median of ` +
+        `the rounds; ${idle.totalRatio.toFixed(2)} of the totals), rounds ` +
+        idle.cpuSeconds.map((s, round) => (s / sleeper.cpuSeconds[round]).toFixed(2)).join(" "));
+      // Measured here at 1.3 to 1.4 on a machine shared with other builds, single rounds 0.7 to
+      // 2.2. Reading the clock at every input query cost about 1.8 times the sleeping page, a
+      // busy wait costs tens of times, a whole-canvas present every frame more.
+      assert.ok(idle.medianRatio <= 2, "the idle editor costs at most twice a sleeping page");
     } finally {
       await idleBrowser.close();
     }

@@ -1,0 +1,94 @@
+// What a page costs the browser: the web build's folder served on 127.0.0.1, headless Chromium,
+// and the CPU time of a page's renderer process measured side by side with another page's. The
+// time is the kernel's scheduler count of nanoseconds run (/proc/PID/task/*/schedstat, every
+// thread), not the process times that come in ticks of 10 ms: an idle page runs about 10 ms a
+// second, so a tick would be all of it.
+"use strict";
+
+const childProcess = require("node:child_process");
+const fs = require("node:fs");
+
+const chromium = "/usr/bin/chromium";
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Python's http.server on a free port of 127.0.0.1, serving the folder.
+async function StartServer(folder) {
+  const server = childProcess.spawn("python3", ["-u", "-m", "http.server", "0", "--bind",
+    "127.0.0.1", "--directory", folder], { stdio: ["ignore", "pipe", "ignore"] });
+  let output = "";
+  for (let waited = 0; waited < 100; waited++) {
+    const chunk = server.stdout.read();
+    if (chunk) output += chunk;
+    const port = /port (\d+)/.exec(output);
+    if (port) return { server, root: "http://127.0.0.1:" + port[1] + "/" };
+    await sleep(50);
+  }
+  server.kill();
+  throw new Error("http.server did not start: " + output);
+}
+
+async function Launch(puppeteer) {
+  return puppeteer.launch({ executablePath: chromium, headless: true,
+    args: ["--no-sandbox", "--window-size=1400,800"], defaultViewport: { width: 1400, height: 800 } });
+}
+
+// Nanoseconds the process's threads have run so far. A thread that ends meanwhile takes its time
+// with it; a renderer's threads live as long as the page.
+function RunNanoseconds(pid) {
+  let sum = 0;
+  for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+    try {
+      sum += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
+    } catch {
+      // the thread ended between the listing and the read
+    }
+  }
+  return sum;
+}
+
+// The renderer process of the browser's page. Chromium keeps more: one for its own interface
+// (started with --top-chrome-webui), one for the blank first tab, a spare for the next site. Of
+// those that serve pages, the page's is the one that runs most over a second; the others hardly
+// run at all.
+async function PageRenderer(browser) {
+  const session = await browser.target().createCDPSession();
+  const renderers = (await session.send("SystemInfo.getProcessInfo")).processInfo
+    .filter((p) => p.type === "renderer").map((p) => p.id)
+    .filter((pid) => !fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--top-chrome-webui"));
+  await session.detach();
+  if (renderers.length === 0) throw new Error("the browser shows no page's renderer process");
+  const before = renderers.map(RunNanoseconds);
+  await sleep(1000);
+  const ran = renderers.map((pid, i) => RunNanoseconds(pid) - before[i]);
+  return renderers[ran.indexOf(Math.max(...ran))];
+}
+
+const Median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+// The renderers of the browsers' pages over `rounds` windows of `seconds`, every renderer read
+// at the same instants, so that a busy moment of the machine falls on all pages alike. Returns
+// for each page its CPU seconds per round, and for each page after the first the median over
+// the rounds of its ratio to the first page (which a stray pause of one page in one round moves
+// little) and the ratio of its total to the first page's.
+async function MeasureSideBySide(browsers, rounds, seconds) {
+  const pids = await Promise.all(browsers.map(PageRenderer));
+  const perRound = pids.map(() => []);
+  for (let round = 0; round < rounds; round++) {
+    const before = pids.map(RunNanoseconds);
+    await sleep(seconds * 1000);
+    pids.forEach((pid, i) => perRound[i].push((RunNanoseconds(pid) - before[i]) / 1e9));
+  }
+  const total = (cpu) => cpu.reduce((sum, s) => sum + s, 0);
+  return perRound.map((cpu) => ({
+    cpuSeconds: cpu,
+    percentOfCore: (100 * total(cpu)) / (rounds * seconds),
+    medianRatio: Median(cpu.map((s, round) => s / Math.max(perRound[0][round], 1e-6))),
+    totalRatio: total(cpu) / Math.max(total(perRound[0]), 1e-6),
+  }));
+}
+
+module.exports = { chromium, sleep, StartServer, Launch, MeasureSideBySide };
