@@ -138,9 +138,10 @@ test("the page, driven as a user would, writes what the native build writes", as
         `${sleeper.percentOfCore.toFixed(2)} %, ratio ${idle.medianRatio.toFixed(2)} (median of ` +
         `the rounds; ${idle.totalRatio.toFixed(2)} of the totals), rounds ` +
         idle.cpuSeconds.map((s, round) => (s / sleeper.cpuSeconds[round]).toFixed(2)).join(" "));
-      // Measured here at 1.3 to 1.4 on a machine shared with other builds, single rounds 0.7 to
-      // 2.2. Reading the clock at every input query cost about 1.8 times the sleeping page, a
-      // busy wait costs tens of times, a whole-canvas present every frame more.
+      // Measured here at 0.9 to 1.3 on a machine shared with other builds, also beside six busy
+      // loops, single rounds 0.5 to 3 (one round in ten holds a clean-up of the session's page).
+      // Reading the clock at every input query cost about 1.8 times the sleeping page, a busy
+      // wait costs tens of times, a whole-canvas present every frame more.
       assert.ok(idle.medianRatio <= 2, "the idle editor costs at most twice a sleeping page");
     } finally {
       await idleBrowser.close();
