@@ -131,8 +131,18 @@ test("the page, driven as a user would, writes what the native build writes", as
       // downloads does not count as the idle editor's.
       await cdp.send("HeapProfiler.collectGarbage");
       await sleep(2000);  // both settled before the measurement starts
+      // A hidden page's timers are slowed to one a second, which would make any figure small.
+      for (const shown of [page, idlePage]) {
+        assert.equal(await shown.evaluate(() => document.visibilityState), "visible");
+      }
+      const framesBefore = await page.evaluate(() => Module.page.framesShown);
+      const startedAt = Date.now();
       const [sleeper, idle] = await MeasureSideBySide([idleBrowser, browser], idleRounds,
         idleRoundSeconds);
+      const framesPerSecond = (await page.evaluate(() => Module.page.framesShown) - framesBefore) /
+        ((Date.now() - startedAt) / 1000);
+      assert.ok(framesPerSecond > 50,
+        `the idle editor kept its pace: ${framesPerSecond.toFixed(1)} frames a second`);
       console.log(`renderer CPU over ${idleRounds} rounds of ${idleRoundSeconds} s: idle editor ` +
         `${idle.percentOfCore.toFixed(2)} % of a core, sleeping page ` +
         `${sleeper.percentOfCore.toFixed(2)} %, ratio ${idle.medianRatio.toFixed(2)} (median of ` +
