@@ -32,7 +32,8 @@ async function Main() {
       const browser = await Launch(puppeteer);
       browsers.push(browser);
       const page = await OpenPage(browser, root + site + "/");
-      await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Running"));
+      await page.waitForFunction(() =>
+        document.getElementById("status").textContent.startsWith("Running"));
       await sleep(300);
       await page.keyboard.press("Enter");
     }

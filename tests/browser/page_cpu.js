@@ -54,7 +54,8 @@ async function PageRenderer(browser) {
   const session = await browser.target().createCDPSession();
   const renderers = (await session.send("SystemInfo.getProcessInfo")).processInfo
     .filter((p) => p.type === "renderer").map((p) => p.id)
-    .filter((pid) => !fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--top-chrome-webui"));
+    .filter((pid) => !fs.readFileSync(`/proc/${pid}/cmdline`, "utf8")
+      .includes("--top-chrome-webui"));
   await session.detach();
   if (renderers.length === 0) throw new Error("the browser shows no page's renderer process");
   const before = renderers.map(RunNanoseconds);
