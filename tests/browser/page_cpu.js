@@ -33,16 +33,23 @@ async function Launch(puppeteer) {
 }
 
 // Nanoseconds the process's threads have run so far. A thread that ends meanwhile takes its time
-// with it; a renderer's threads live as long as the page.
+// with it; a renderer's threads live as long as the page. Fails when the kernel gives no count.
 function RunNanoseconds(pid) {
   let sum = 0;
+  let threadsRead = 0;
   for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+    let stats;
     try {
-      sum += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
+      stats = fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8");
     } catch {
-      // the thread ended between the listing and the read
+      continue;  // the thread ended between the listing and the read
     }
+    const ran = Number(stats.split(" ")[0]);
+    if (!Number.isFinite(ran)) throw new Error(`unreadable /proc/${pid}/task/${task}/schedstat`);
+    sum += ran;
+    threadsRead++;
   }
+  if (threadsRead === 0) throw new Error(`no thread of process ${pid} has a schedstat`);
   return sum;
 }
 
@@ -84,11 +91,14 @@ async function MeasureSideBySide(browsers, rounds, seconds) {
     pids.forEach((pid, i) => perRound[i].push((RunNanoseconds(pid) - before[i]) / 1e9));
   }
   const total = (cpu) => cpu.reduce((sum, s) => sum + s, 0);
+  pids.forEach((pid, i) => {
+    if (!(total(perRound[i]) > 0)) throw new Error(`renderer ${pid} ran no time at all`);
+  });
   return perRound.map((cpu) => ({
     cpuSeconds: cpu,
     percentOfCore: (100 * total(cpu)) / (rounds * seconds),
     medianRatio: Median(cpu.map((s, round) => s / Math.max(perRound[0][round], 1e-6))),
-    totalRatio: total(cpu) / Math.max(total(perRound[0]), 1e-6),
+    totalRatio: total(cpu) / total(perRound[0]),
   }));
 }
 
