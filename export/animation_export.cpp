@@ -95,12 +95,16 @@ std::vector<std::string> ExportSpriteSheets() {
     // When the file was not written (an older one may still stand there) or does not load, the
     // grabbed picture is the right one anyway. When the file holds another picture (replaced
     // meanwhile), the sheet is put back and the copy drawn again from the file.
+    // The small sheet is what the next present shows, so it is encoded while the big sheet is
+    // written; its file is written only after that present.
     DrawSmallSheet(*grabbed);
+    const std::shared_ptr<const std::vector<std::uint8_t>> smallFile =
+        GrabAndEncode(smallSheetArea);
     std::vector<std::string> failed;
     const bool sheetOk = sheetWritten.get();
     if (!sheetOk) failed.push_back("bigspritesheet.png");
     Flip();
-    std::future<bool> smallWritten = GrabAndSaveInBackground(smallSheetArea, ".\\spritesheet.png");
+    std::future<bool> smallWritten = SaveEncodedInBackground(smallFile, ".\\spritesheet.png");
     if (sheetOk && !FileHolds(".\\bigspritesheet.png", sheetBytes)) {
         const std::optional<Image> loaded = LoadImage(".\\bigspritesheet.png", imageDefaultFlags);
         if (loaded && !SamePicture(*loaded, *grabbed)) {

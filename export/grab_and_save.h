@@ -29,3 +29,11 @@ std::future<bool> GrabAndSaveInBackground(PixelRect area, std::string path);
 // is ready; it must outlive the future.
 std::future<bool> SaveInBackground(std::shared_ptr<const Image> picture, std::string path,
                                    std::vector<std::uint8_t>* written = nullptr);
+
+// The rectangle read back and encoded at once, exactly as GrabAndSave would write it, for a file
+// whose turn to be written comes later; null when it cannot be encoded.
+std::shared_ptr<const std::vector<std::uint8_t>> GrabAndEncode(PixelRect area);
+// A file encoded that way, written on a thread of its own as SaveInBackground writes; one that
+// could not be encoded (null) counts as not written.
+std::future<bool> SaveEncodedInBackground(std::shared_ptr<const std::vector<std::uint8_t>> file,
+                                          std::string path);

@@ -1,5 +1,6 @@
-// Work the exports hand off while they go on drawing and pausing (writing a picture file): on a
-// thread of its own where the build has threads, at once in the browser build, which has none.
+// Work the exports hand off while they go on drawing and pausing (writing a picture file): on the
+// background thread, in the order handed off, where the build has threads; at once in the
+// browser build, which has none.
 #pragma once
 
 #include <functional>

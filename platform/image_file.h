@@ -38,13 +38,22 @@ std::optional<Image> LoadImage(std::string_view path, int flags, ImageFault* why
 std::optional<Image> LoadImageFromMemory(const std::uint8_t* data, std::size_t size, int flags,
                                          ImageFault* why = nullptr);
 
-// An 8-bit RGBA PNG at the given compression level (clamped to 0..9), not interlaced. Returns
-// false, leaving any earlier file of that name untouched, when the file cannot be written (a
-// file-size limit included). A symbolic link is written through to its target and stays a link;
-// in a folder that takes no new file, an existing writable file is overwritten in place.
-// When `written` is given, a successful write leaves the file's bytes there.
-bool WritePng(const Image& picture, std::string_view path, int level,
-              std::vector<std::uint8_t>* written = nullptr);
+// A picture as an 8-bit RGBA PNG file in memory, at the given compression level (clamped to
+// 0..9), not interlaced: the bytes WritePng puts in the file. Nothing when the picture has no
+// pixels, its pixels do not match its size, or the encoder fails.
+std::optional<std::vector<std::uint8_t>> EncodePngFile(const Image& picture, int level);
+
+// Puts a file's bytes already encoded in place at `path`. Returns false, leaving any earlier
+// file of that name untouched, when the file cannot be written (a file-size limit included). A
+// symbolic link is written through to its target and stays a link; in a folder that takes no
+// new file, an existing writable file is overwritten in place.
+bool WriteEncodedPng(const std::vector<std::uint8_t>& file, std::string_view path);
+
+// The picture encoded and written, as the two steps above; false when either fails.
+inline bool WritePng(const Image& picture, std::string_view path, int level) {
+    const std::optional<std::vector<std::uint8_t>> file = EncodePngFile(picture, level);
+    return file && WriteEncodedPng(*file, path);
+}
 
 // Whether the file holds exactly these bytes: a file just written and read back unchanged holds
 // the very picture that was encoded, with no need to decode it. False when it cannot be read.

@@ -1,5 +1,6 @@
-// Putting written PNG files in place, and telling whether a file still holds what was written. The
-// picture is encoded into memory first (png_encode.h), then put in place so that the target is at
+// Encoding pictures as PNG files in memory, putting encoded files in place, and telling whether a
+// file still holds what was written. The picture is encoded into memory first (png_encode.h),
+// then put in place so that the target is at
 // every moment either the old file or the whole new one: an unnamed temporary file (O_TMPFILE)
 // beside the target, linked in under a temporary name and renamed over the target, or, where the
 // file system has no unnamed files, a named temporary file from the start. A kill leaves a named
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,8 +54,8 @@ static bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
 }
 
 // The data on disk, then closed; false when any step fails.
-static bool WriteSyncClose(int fd, const PngBuffer& png) {
-    bool ok = WriteAll(fd, png.data, png.size);
+static bool WriteSyncClose(int fd, const std::vector<std::uint8_t>& file) {
+    bool ok = WriteAll(fd, file.data(), file.size());
     ok = fsync(fd) == 0 && ok;
     ok = close(fd) == 0 && ok;
     return ok;
@@ -158,13 +160,13 @@ static int LinkOverTarget(int fd, const std::string& target, const std::string& 
 // when there is no file of that name, otherwise under a temporary name renamed over it.
 // Returns 1 on success, 0 on a failed write, -1 when no unnamed file can be made or linked
 // there, so the caller tries the next way.
-static int PlaceThroughUnnamedFile(const PngBuffer& png, const std::string& target,
+static int PlaceThroughUnnamedFile(const std::vector<std::uint8_t>& file, const std::string& target,
                                    const std::string& folder, const std::string& name, mode_t mode,
                                    bool replacing) {
     const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
     int placed = 0;
-    if (fchmod(fd, mode) == 0 && WriteAll(fd, png.data, png.size) && fsync(fd) == 0) {
+    if (fchmod(fd, mode) == 0 && WriteAll(fd, file.data(), file.size()) && fsync(fd) == 0) {
         if (!replacing && LinkUnnamedFile(fd, target)) {
             placed = 1;
         } else if (replacing || errno == EEXIST) {
@@ -179,13 +181,13 @@ static int PlaceThroughUnnamedFile(const PngBuffer& png, const std::string& targ
 
 // A named temporary file beside the target, written, then renamed over it. -1 when no
 // temporary file can be made there (for example a folder the user may not create files in).
-static int PlaceThroughNamedFile(const PngBuffer& png, const std::string& target,
+static int PlaceThroughNamedFile(const std::vector<std::uint8_t>& file, const std::string& target,
                                  const std::string& folder, const std::string& name, mode_t mode) {
     std::string temp = TempTemplate(folder, name);
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return -1;
     bool ok = fchmod(fd, mode) == 0;
-    ok = WriteSyncClose(fd, png) && ok;
+    ok = WriteSyncClose(fd, file) && ok;
     if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) unlink(temp.c_str());
     return ok ? 1 : 0;
@@ -194,7 +196,7 @@ static int PlaceThroughNamedFile(const PngBuffer& png, const std::string& target
 // The last resort, for a folder that takes no new file: the existing file is overwritten where
 // it is. Its old bytes are kept, and put back if the new ones cannot all be written; a file too
 // large to keep is not overwritten.
-static bool OverwriteInPlace(const PngBuffer& png, const std::string& target) {
+static bool OverwriteInPlace(const std::vector<std::uint8_t>& file, const std::string& target) {
     const int fd = open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
     struct stat st;
@@ -208,8 +210,8 @@ static bool OverwriteInPlace(const PngBuffer& png, const std::string& target) {
         close(fd);
         return false;
     }
-    const bool written = WriteAll(fd, png.data, png.size) &&
-                         ftruncate(fd, static_cast<off_t>(png.size)) == 0 && fsync(fd) == 0;
+    const bool written = WriteAll(fd, file.data(), file.size()) &&
+                         ftruncate(fd, static_cast<off_t>(file.size())) == 0 && fsync(fd) == 0;
     if (!written && lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, old.data(), old.size()) &&
         ftruncate(fd, static_cast<off_t>(old.size())) == 0) {
         fsync(fd);
@@ -218,7 +220,7 @@ static bool OverwriteInPlace(const PngBuffer& png, const std::string& target) {
 }
 
 // Puts the encoded file in place at the target, through the first of the ways above that works.
-static bool PlaceFile(const PngBuffer& png, const std::string& named) {
+static bool PlaceFile(const std::vector<std::uint8_t>& file, const std::string& named) {
     const std::string target = ResolveLinks(named);
     if (target.empty()) return false;
     struct stat existing;
@@ -235,30 +237,33 @@ static bool PlaceFile(const PngBuffer& png, const std::string& named) {
     const mode_t mode = OutputMode(replacing ? &existing : nullptr);
     RemoveStaleTempFiles(folder);
 
-    int placed = PlaceThroughUnnamedFile(png, target, folder, name, mode, replacing);
-    if (placed < 0) placed = PlaceThroughNamedFile(png, target, folder, name, mode);
-    if (placed < 0 && replacing) return OverwriteInPlace(png, target);
+    int placed = PlaceThroughUnnamedFile(file, target, folder, name, mode, replacing);
+    if (placed < 0) placed = PlaceThroughNamedFile(file, target, folder, name, mode);
+    if (placed < 0 && replacing) return OverwriteInPlace(file, target);
     return placed == 1;
 }
 
-bool WritePng(const Image& picture, std::string_view path, int level,
-              std::vector<std::uint8_t>* written) {
+std::optional<std::vector<std::uint8_t>> EncodePngFile(const Image& picture, int level) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
-        return false;
+        return std::nullopt;
     }
+    PngBuffer png = {nullptr, 0, 0};
+    std::optional<std::vector<std::uint8_t>> file;
+    if (EncodePng(&png, picture.pixels.data(), picture.width, picture.height,
+                  std::clamp(level, 0, 9))) {
+        file.emplace(png.data, png.data + png.size);
+    }
+    std::free(png.data);
+    return file;
+}
+
+bool WriteEncodedPng(const std::vector<std::uint8_t>& file, std::string_view path) {
     const std::string target = NativePath(path);
     if (target.empty()) return false;
     // A file-size limit makes the write fail with an error rather than end the program.
     std::signal(SIGXFSZ, SIG_IGN);
-
-    PngBuffer png = {nullptr, 0, 0};
-    bool ok = EncodePng(&png, picture.pixels.data(), picture.width, picture.height,
-                        std::clamp(level, 0, 9));
-    if (ok) ok = PlaceFile(png, target);
-    if (ok && written) written->assign(png.data, png.data + png.size);
-    std::free(png.data);
-    return ok;
+    return PlaceFile(file, target);
 }
 
 bool FileHolds(std::string_view path, const std::vector<std::uint8_t>& bytes) {

@@ -15,7 +15,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "platform/image_file.h"
@@ -489,7 +488,7 @@ static void SetEncoderOption(IPropertyBag2* options, const wchar_t* name, VARIAN
 
 // The picture as an 8-bit RGBA PNG in memory, not interlaced, with the encoder's default
 // filters. WIC has no compression level setting; the pixels are what counts.
-static bool EncodePng(const Image& picture, std::vector<std::uint8_t>& bytes) {
+static bool EncodeWithWic(const Image& picture, std::vector<std::uint8_t>& bytes) {
     IWICImagingFactory* factory = Factory();
     if (factory == nullptr) return false;
     ComRef<IStream> memory;
@@ -562,30 +561,32 @@ static HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& te
     return INVALID_HANDLE_VALUE;
 }
 
-// Encoded in memory, written beside the target under a temporary name, flushed to disk, kept
-// from removal only once complete, then put in the target's place, so the target is either the
-// old file or the complete new one.
-bool WritePng(const Image& picture, std::string_view path, int level,
-              std::vector<std::uint8_t>* written) {
+std::optional<std::vector<std::uint8_t>> EncodePngFile(const Image& picture, int level) {
     (void)level;  // WIC's PNG encoder has one compression setting
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
-        return false;
+        return std::nullopt;
     }
+    std::vector<std::uint8_t> bytes;
+    if (!EncodeWithWic(picture, bytes)) return std::nullopt;
+    return bytes;
+}
+
+// Written beside the target under a temporary name, flushed to disk, kept from removal only
+// once complete, then put in the target's place, so the target is either the old file or the
+// complete new one.
+bool WriteEncodedPng(const std::vector<std::uint8_t>& file, std::string_view path) {
     const std::wstring target = WidePath(path);
     if (target.empty()) return false;
-    std::vector<std::uint8_t> bytes;
-    if (!EncodePng(picture, bytes)) return false;
-
     std::wstring temp;
-    HANDLE file = CreateTemporaryBeside(target, temp);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    HANDLE handle = CreateTemporaryBeside(target, temp);
+    if (handle == INVALID_HANDLE_VALUE) return false;
     DWORD wrote = 0;
-    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) &&
-              wrote == bytes.size();
-    ok = FlushFileBuffers(file) && ok;
-    ok = ok && SetRemovedOnClose(file, false);
-    ok = CloseHandle(file) && ok;
+    bool ok = WriteFile(handle, file.data(), static_cast<DWORD>(file.size()), &wrote, nullptr) &&
+              wrote == file.size();
+    ok = FlushFileBuffers(handle) && ok;
+    ok = ok && SetRemovedOnClose(handle, false);
+    ok = CloseHandle(handle) && ok;
     if (ok) {
         const DWORD attributes = GetFileAttributesW(target.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -599,7 +600,6 @@ bool WritePng(const Image& picture, std::string_view path, int level,
         }
     }
     if (!ok) DeleteFileW(temp.c_str());
-    if (ok && written) *written = std::move(bytes);
     return ok;
 }
 

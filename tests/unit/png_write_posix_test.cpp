@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -31,7 +32,7 @@ constexpr uid_t nobodyId = 65534;
 // the unprivileged user "nobody", for whom folder permissions hold. A child that dies (from
 // SIGXFSZ, say) counts as a test failure, not as a false return.
 enum class ChildUser { same, unprivileged };
-bool WriteInChild(const Image& picture, const std::string& path, ChildUser user,
+bool WriteInChild(const std::function<bool()>& write, ChildUser user,
                   rlim_t fileSizeLimit = RLIM_INFINITY) {
     const pid_t child = fork();
     if (child == 0) {
@@ -42,7 +43,7 @@ bool WriteInChild(const Image& picture, const std::string& path, ChildUser user,
         }
         struct rlimit limit = {fileSizeLimit, fileSizeLimit};
         if (fileSizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
-        _exit(WritePng(picture, path, 5) ? 0 : 1);
+        _exit(write() ? 0 : 1);
     }
     int status = 0;
     EXPECT_EQ(waitpid(child, &status, 0), child);
@@ -61,12 +62,26 @@ void GiveToChildUser(const std::string& path) {
 
 // A write that fails halfway (here the file size limit is hit while the data goes out) is a
 // failed write, not the end of the program: false, the old file byte for byte, no temporary file.
+// The same holds for a file encoded beforehand and only written under the limit.
 TEST_F(PngFileTest, FileSizeLimitIsAFailedWrite) {
-    const Bytes old = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
-    WriteBytes(Path("out.png"), old);
-    EXPECT_FALSE(WriteInChild(NoisyPicture(128, 128, 9), Path("out.png"), ChildUser::same, 4096));
-    EXPECT_EQ(ReadBytes(Path("out.png")), old);
-    EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"out.png"});
+    const Image picture = NoisyPicture(128, 128, 9);
+    const std::optional<Bytes> encoded = EncodePngFile(picture, 5);
+    ASSERT_TRUE(encoded.has_value());
+    const std::string path = Path("out.png");
+    const struct {
+        const char* what;
+        std::function<bool()> write;
+    } cases[] = {
+        {"picture", [&] { return WritePng(picture, path, 5); }},
+        {"encoded file", [&] { return WriteEncodedPng(*encoded, path); }},
+    };
+    for (const auto& c : cases) {
+        const Bytes old = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
+        WriteBytes(path, old);
+        EXPECT_FALSE(WriteInChild(c.write, ChildUser::same, 4096)) << c.what;
+        EXPECT_EQ(ReadBytes(path), old) << c.what;
+        EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"out.png"}) << c.what;
+    }
 }
 
 //----------------------------------------------------------------------------------
@@ -203,7 +218,9 @@ TEST_P(LockedFolder, OverwritesInPlaceOnlyAWritableFile) {
     chmod(locked.c_str(), 0555);
 
     const Image picture = NoisyPicture(6, 5, 4);
-    EXPECT_EQ(WriteInChild(picture, locked + "/out.png", ChildUser::unprivileged), c.written);
+    const std::string path = locked + "/out.png";
+    EXPECT_EQ(WriteInChild([&] { return WritePng(picture, path, 5); }, ChildUser::unprivileged),
+              c.written);
     chmod(locked.c_str(), 0755);
     if (c.written) {
         const std::optional<Image> back = LoadImage(locked + "/out.png", 0);

@@ -91,9 +91,10 @@ Image MixedAlphaPicture(int width, int height) {
     return image;
 }
 
-// The bytes a write hands back are the file's bytes, and they decode (with the flags the sheet
-// is loaded back with) to exactly the picture written: a file found to hold them needs no decode.
-TEST_F(PngFileTest, WrittenBytesAreTheFileAndDecodeToThePicture) {
+// An encoded file is exactly the file WritePng writes for that picture, writing it puts those
+// very bytes in the file, and they decode (with the flags the sheet is loaded back with) to the
+// picture: a file found to hold them needs no decode.
+TEST_F(PngFileTest, EncodedFileIsWhatIsWrittenAndDecodesToThePicture) {
     const struct {
         const char* what;
         Image picture;
@@ -104,28 +105,39 @@ TEST_F(PngFileTest, WrittenBytesAreTheFileAndDecodeToThePicture) {
         {"one pixel", NoisyPicture(1, 1, 5)},
     };
     for (const auto& c : cases) {
-        Bytes written = {1, 2, 3};  // replaced, not added to
-        ASSERT_TRUE(WritePng(c.picture, Path("out.png"), 5, &written)) << c.what;
-        EXPECT_EQ(written, ReadBytes(Path("out.png"))) << c.what;
-        EXPECT_TRUE(FileHolds(Path("out.png"), written)) << c.what;
+        const std::optional<Bytes> encoded = EncodePngFile(c.picture, 5);
+        ASSERT_TRUE(encoded.has_value()) << c.what;
+        ASSERT_TRUE(WritePng(c.picture, Path("direct.png"), 5)) << c.what;
+        EXPECT_EQ(ReadBytes(Path("direct.png")), *encoded) << c.what;
+        WriteBytes(Path("out.png"), {'o', 'l', 'd'});
+        ASSERT_TRUE(WriteEncodedPng(*encoded, Path("out.png"))) << c.what;
+        EXPECT_EQ(ReadBytes(Path("out.png")), *encoded) << c.what;
+        EXPECT_TRUE(FileHolds(Path("out.png"), *encoded)) << c.what;
         const std::optional<Image> back = LoadImage(Path("out.png"), imageDefaultFlags);
         ASSERT_TRUE(back.has_value()) << c.what;
         EXPECT_EQ(back->pixels, c.picture.pixels) << c.what;
+        EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{"direct.png", "out.png"})) << c.what;
     }
 }
 
-// A failed write hands back nothing and leaves the caller's bytes as they were.
-TEST_F(PngFileTest, FailedWriteHandsBackNoBytes) {
-    Bytes written = {7};
-    EXPECT_FALSE(WritePng(NoisyPicture(2, 2, 1), Path("nowhere/out.png"), 5, &written));
-    EXPECT_EQ(written, Bytes{7});
+// A write of an encoded file that cannot be put in place fails as a whole write does: false,
+// whatever stood at the target as it was, and no temporary file.
+TEST_F(PngFileTest, FailedWriteOfAnEncodedFileChangesNothing) {
+    const std::optional<Bytes> encoded = EncodePngFile(NoisyPicture(2, 2, 1), 5);
+    ASSERT_TRUE(encoded.has_value());
+    EXPECT_FALSE(WriteEncodedPng(*encoded, Path("nowhere/out.png"))) << "missing folder";
+    EXPECT_TRUE(FolderNames(dir).empty());
+    std::filesystem::create_directory(Path("out.png"));
+    EXPECT_FALSE(WriteEncodedPng(*encoded, Path("out.png"))) << "a folder in its place";
+    EXPECT_TRUE(std::filesystem::is_directory(Path("out.png")));
+    EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"out.png"});
 }
 
 // Only the very same bytes count: a file changed in one byte, cut short, grown by one byte,
 // removed, or a folder in its place does not hold what was written.
 TEST_F(PngFileTest, FileHoldsOnlyTheSameBytes) {
-    Bytes written;
-    ASSERT_TRUE(WritePng(MixedAlphaPicture(40, 30), Path("out.png"), 5, &written));
+    const Bytes written = EncodePngFile(MixedAlphaPicture(40, 30), 5).value_or(Bytes{});
+    ASSERT_TRUE(WriteEncodedPng(written, Path("out.png")));
     ASSERT_GT(written.size(), 100u);
     Bytes changed = written;
     changed[changed.size() / 2] ^= 1;
@@ -211,12 +223,13 @@ void PrintTo(const BadPictureCase& c, std::ostream* os) {
 
 class BadPicture : public PngFileTest, public ::testing::WithParamInterface<BadPictureCase> {};
 
-// A picture of no size, or whose pixels do not match its size, is refused without a file.
+// A picture of no size, or whose pixels do not match its size, is refused: not encoded, no file.
 TEST_P(BadPicture, IsRefused) {
     Image picture;
     picture.width = GetParam().width;
     picture.height = GetParam().height;
     picture.pixels.assign(GetParam().bytes, 7);
+    EXPECT_FALSE(EncodePngFile(picture, 5).has_value());
     EXPECT_FALSE(WritePng(picture, Path("out.png"), 5));
     EXPECT_TRUE(FolderNames(dir).empty());
 }
