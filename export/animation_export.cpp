@@ -94,9 +94,9 @@ std::vector<std::string> ExportSpriteSheets() {
     // they were encoded from (the encoding is lossless), so only a file that differs is decoded.
     // When the file was not written (an older one may still stand there) or does not load, the
     // grabbed picture is the right one anyway. When the file holds another picture (replaced
-    // meanwhile), the sheet is put back and the copy drawn again from the file.
-    // The small sheet is what the next present shows, so it is encoded while the big sheet is
-    // written; its file is written only after that present.
+    // meanwhile), the sheet is put back and the copy drawn again from the file. The copy is what
+    // the next present shows, so it is encoded while the big sheet is written; its file is
+    // written only after that present.
     DrawSmallSheet(*grabbed);
     const std::shared_ptr<const std::vector<std::uint8_t>> smallFile =
         GrabAndEncode(smallSheetArea);

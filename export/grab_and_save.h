@@ -26,7 +26,7 @@ bool GrabAndSave(PixelRect area, std::string_view path);
 std::future<bool> GrabAndSaveInBackground(PixelRect area, std::string path);
 // A picture already read back, written the same way; the caller may go on using it meanwhile.
 // When `written` is given, a successful write leaves the file's bytes there by the time the future
-// is ready; it must outlive the future.
+// is ready; it must stay alive until the future's result has been taken.
 std::future<bool> SaveInBackground(std::shared_ptr<const Image> picture, std::string path,
                                    std::vector<std::uint8_t>* written = nullptr);
 

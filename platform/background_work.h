@@ -6,5 +6,6 @@
 #include <functional>
 #include <future>
 
-// Starts the work and returns its result to come.
+// Hands the work off and returns its result to come. Dropping the future does not wait for the
+// work, so whatever the work uses must last until its result has been taken.
 std::future<bool> RunInBackground(std::function<bool()> work);
