@@ -3,7 +3,7 @@
 // the same settings; EXPORT 9 PNGs whole against its nine presents and nine pauses, and without
 // its pauses; one playback pause on its own; and the steps of the sprite sheet separately so a
 // slow export shows where its time goes. Every benchmark runs in a fixture studio with the start
-// poses and is timed by the clock on the wall, since the exports write on threads of their own.
+// poses and is timed by the clock on the wall, since the exports write on a background thread.
 #include <benchmark/benchmark.h>
 #include <png.h>
 

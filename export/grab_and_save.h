@@ -19,7 +19,7 @@ PixelRect SnapshotWindow();
 // could not be written, in which case an earlier file of that name is left as it was.
 bool GrabAndSave(PixelRect area, std::string_view path);
 
-// The same with the file written on a thread of its own, so that drawing and pausing go on
+// The same with the file written on the background thread, so that drawing and pausing go on
 // meanwhile: the rectangle is read back at once, and the future tells whether the file was
 // written. Callers gather every result before they report. When no thread can be started the file
 // is written before the call returns.
@@ -33,7 +33,7 @@ std::future<bool> SaveInBackground(std::shared_ptr<const Image> picture, std::st
 // The rectangle read back and encoded at once, exactly as GrabAndSave would write it, for a file
 // whose turn to be written comes later; null when it cannot be encoded.
 std::shared_ptr<const std::vector<std::uint8_t>> GrabAndEncode(PixelRect area);
-// A file encoded that way, written on a thread of its own as SaveInBackground writes; one that
+// A file encoded that way, written in the background as SaveInBackground writes; one that
 // could not be encoded (null) counts as not written.
 std::future<bool> SaveEncodedInBackground(std::shared_ptr<const std::vector<std::uint8_t>> file,
                                           std::string path);
