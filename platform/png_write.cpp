@@ -1,11 +1,11 @@
 // Encoding pictures as PNG files in memory, putting encoded files in place, and telling whether a
 // file still holds what was written. The picture is encoded into memory first (png_encode.h),
-// then put in place so that the target is at
-// every moment either the old file or the whole new one: an unnamed temporary file (O_TMPFILE)
-// beside the target, linked in under a temporary name and renamed over the target, or, where the
-// file system has no unnamed files, a named temporary file from the start. A kill leaves a named
-// temporary file behind only in the second case (or in the microseconds between link and rename);
-// its name carries the writer's process id, so a later write removes it once that process is gone.
+// then put in place so that the target is at every moment either the old file or the whole new
+// one: an unnamed temporary file (O_TMPFILE) beside the target, linked in under a temporary name
+// and renamed over the target, or, where the file system has no unnamed files, a named temporary
+// file from the start. A kill leaves a named temporary file behind only in the second case (or in
+// the microseconds between link and rename); its name carries the writer's process id, so a later
+// write removes it once that process is gone.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
