@@ -1,11 +1,13 @@
 // The record of repeated frames, and the drawing operations the program calls, which go through
-// it. The editor clears and redraws the same picture sixty times a second. Every operation since
-// the last clear is recorded with the colour and rotation it used and its image (a copy, or the
-// shared image itself), so the buffer always holds "cleared, then the record". After a clear,
-// operations that repeat the record one by one are not drawn again: the buffer already holds
-// their result. The first one that differs, or a read of the buffer before the frame has repeated
-// the whole record, redraws what the new frame has drawn so far from the record, and drawing goes
-// on directly.
+// it. The editor clears and redraws nearly the same picture sixty times a second. Every operation
+// since the last clear is recorded with the colour and rotation it used, its image (a copy, or
+// the shared image itself) and the box it may write, so the buffer holds "cleared, then the record"
+// everywhere outside the damage. After a clear nothing is drawn at once: each operation is compared
+// with the recorded one at the same place in the frame. One that repeats it needs nothing; one that
+// differs takes its place in the record, and its old and new boxes join the damage. Outside the
+// damage every pixel came from the same operations in the same order, so it is already right.
+// When the buffer is read, the damage (with the boxes of recorded operations the frame did not
+// reach) is blackened and every operation overlapping it drawn again, clipped to it.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,11 +19,73 @@
 #include "platform/canvas_internal.h"
 #include "platform/image.h"
 
+// Where the buffer may differ from a clear and then the record: a few boxes, so that a changed
+// status line and a figure far from it do not damage everything between them. Boxes that meet,
+// or whose union is no larger than the two, are merged.
+class Damage {
+public:
+    bool IsEmpty() const { return count_ == 0; }
+    const PixelBox* begin() const { return boxes_; }
+    const PixelBox* end() const { return boxes_ + count_; }
+    void Clear() { count_ = 0; }
+
+    void Add(const PixelBox& b) {
+        if (::IsEmpty(b)) return;
+        if (count_ == maxBoxes) {
+            // Full: the box joins the one it grows least.
+            int best = 0;
+            for (int i = 1; i < count_; i++) {
+                if (Growth(boxes_[i], b) < Growth(boxes_[best], b)) best = i;
+            }
+            Extend(boxes_[best], b);
+            MergeInto(best);
+            return;
+        }
+        boxes_[count_++] = b;
+        MergeInto(count_ - 1);
+    }
+
+private:
+    static constexpr int maxBoxes = 8;
+
+    static std::int64_t Area(const PixelBox& b) {
+        return std::int64_t{b.x1 - b.x0} * (b.y1 - b.y0);
+    }
+    static PixelBox Union(PixelBox a, const PixelBox& b) {
+        Extend(a, b);
+        return a;
+    }
+    static std::int64_t Growth(const PixelBox& into, const PixelBox& b) {
+        return Area(Union(into, b)) - Area(into);
+    }
+    static bool WorthMerging(const PixelBox& a, const PixelBox& b) {
+        const bool meet = a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+        return meet || Area(Union(a, b)) <= Area(a) + Area(b);
+    }
+    // Merges box i with every other box worth it, over and over as it grows.
+    void MergeInto(int i) {
+        for (int j = 0; j < count_;) {
+            if (j == i || !WorthMerging(boxes_[i], boxes_[j])) {
+                j++;
+                continue;
+            }
+            Extend(boxes_[i], boxes_[j]);
+            boxes_[j] = boxes_[--count_];
+            if (i == count_) i = j;
+            j = 0;
+        }
+    }
+
+    PixelBox boxes_[maxBoxes];
+    int count_ = 0;
+};
+
 struct FrameRecord {
     std::vector<DrawOp> ops;
     bool complete = true;    // false once too many operations came without a clear
-    bool repeating = false;  // since the last clear every operation repeated ops[0, matched)
-    std::size_t matched = 0;
+    bool deferring = false;  // since the last clear, operations are compared, not drawn
+    std::size_t count = 0;   // operations the frame has drawn since the clear, while deferring
+    Damage damage;           // outside it the buffer holds a clear and then ops
     std::vector<std::shared_ptr<const Image>> imageCopies;  // shared by the ops that drew them
 };
 
@@ -52,12 +116,12 @@ static std::shared_ptr<const Image> ImageCopy(const Image& image,
     return record.imageCopies.back();
 }
 
-// Whether the next recorded operation is this one, under the current colour and rotation. A NaN
-// never compares equal, so such an operation is simply drawn.
+// Whether the recorded operation at the frame's place is this one, under the current colour and
+// rotation. A NaN never compares equal, so such an operation is always taken as changed.
 static bool RepeatsNext(OpKind kind, const double (&p)[4], std::string_view text,
                         const Image* image) {
-    if (record.matched >= record.ops.size()) return false;
-    const DrawOp& op = record.ops[record.matched];
+    if (record.count >= record.ops.size()) return false;
+    const DrawOp& op = record.ops[record.count];
     if (op.kind != kind || std::memcmp(op.colour, canvas.colour, 3) != 0) return false;
     for (int i = 0; i < 4; i++) {
         if (!(op.p[i] == p[i])) return false;
@@ -65,6 +129,42 @@ static bool RepeatsNext(OpKind kind, const double (&p)[4], std::string_view text
     if (kind == OpKind::image && !(op.rotation == canvas.rotation)) return false;
     if (op.text != text) return false;
     return image == nullptr || (op.image && SameAsRecorded(op.image, *image));
+}
+
+// Where an operation may write, found without drawing it.
+static PixelBox OperationBox(OpKind kind, const double (&p)[4], std::string_view text,
+                             const Image* image) {
+    switch (kind) {
+        case OpKind::text:
+            return TextBox(text, p[0], p[1]);
+        case OpKind::rect:
+            return RectBox(p[0], p[1], p[2], p[3]);
+        case OpKind::line:
+            return LineBox(p[0], p[1], p[2], p[3]);
+        case OpKind::image:
+            return ImageBox(*image, p[0], p[1]);
+        case OpKind::stretched:
+            return StretchedBox(*image, p[0], p[1], p[2], p[3]);
+    }
+    return emptyBox;
+}
+
+// A frame with too many operations, or with a picture too large to be worth copying (the sprite
+// sheet drawn scaled), goes unrecorded.
+static bool TooLargeToRecord(std::size_t index, const Image* image) {
+    return index >= recordLimit || (image && image->pixels.size() > recordedImageLimit);
+}
+
+// The record's entry for an operation under the current colour and rotation.
+static DrawOp Recorded(OpKind kind, const double (&p)[4], std::string_view text, const Image* image,
+                       const std::shared_ptr<const Image>& shared, const PixelBox& box) {
+    return {kind,
+            {p[0], p[1], p[2], p[3]},
+            {canvas.colour[0], canvas.colour[1], canvas.colour[2]},
+            canvas.rotation,
+            std::string(text),
+            image ? ImageCopy(*image, shared) : nullptr,
+            box};
 }
 
 // Draws one operation straight into the buffer.
@@ -96,67 +196,77 @@ static void Replay(const DrawOp& op) {
     Rasterize(op.kind, op.p, op.text, op.image.get());
 }
 
-// Makes the buffer hold a clear and the first `count` recorded operations, and keeps only those.
-// Only where the dropped operations wrote can the buffer differ from that, so only that box is
-// blackened and drawn again, clipped to it.
-static void RedrawRecorded(std::size_t count) {
-    PixelBox damage = emptyBox;
-    for (std::size_t i = count; i < record.ops.size(); i++) Extend(damage, record.ops[i].box);
-    record.ops.resize(count);
-    record.repeating = false;
-    if (IsEmpty(damage)) return;
+// The recorded operations the frame has not reached are dropped, their boxes joining the damage.
+static void DropUnreached() {
+    for (std::size_t i = record.count; i < record.ops.size(); i++) {
+        record.damage.Add(record.ops[i].box);
+    }
+    record.ops.resize(record.count);
+}
+
+// Makes the buffer hold a clear and the record everywhere: each box of the damage is blackened
+// and every operation that overlaps it drawn again, clipped to it.
+static void RedrawDamage() {
+    if (record.damage.IsEmpty()) return;
     const std::uint8_t colour[3] = {canvas.colour[0], canvas.colour[1], canvas.colour[2]};
     const double rotation = canvas.rotation;
-    ClearBox(damage);
-    canvas.clip = damage;
-    for (const DrawOp& op : record.ops) {
-        const PixelBox overlap = Clipped(op.box);
-        if (!IsEmpty(overlap)) Replay(op);
+    for (const PixelBox& damage : record.damage) {
+        ClearBox(damage);
+        canvas.clip = damage;
+        for (const DrawOp& op : record.ops) {
+            const PixelBox overlap = Clipped(op.box);
+            if (!IsEmpty(overlap)) Replay(op);
+        }
     }
+    record.damage.Clear();
     canvas.clip = {0, 0, windowWidth, windowHeight};
     SetColour(colour[0], colour[1], colour[2]);
     canvas.rotation = rotation;
 }
 
-// Before an operation draws: a repeat of the record is skipped; anything else ends the repeat.
-static bool SkipRepeat(OpKind kind, const double (&p)[4], std::string_view text = {},
-                       const Image* image = nullptr) {
-    if (!record.repeating) return false;
+// While deferring, an operation that repeats the record needs nothing, and one that differs
+// takes the recorded one's place undrawn, both their boxes joining the damage. False when the
+// operation has to be drawn now: the frame is about to go unrecorded.
+static bool Defer(OpKind kind, const double (&p)[4], std::string_view text, const Image* image,
+                  const std::shared_ptr<const Image>& shared) {
     if (RepeatsNext(kind, p, text, image)) {
-        record.matched++;
+        record.count++;
         return true;
     }
-    RedrawRecorded(record.matched);
-    return false;
+    if (TooLargeToRecord(record.count, image)) return false;
+    const PixelBox box = OperationBox(kind, p, text, image);
+    record.damage.Add(box);
+    if (record.count < record.ops.size()) {
+        record.damage.Add(record.ops[record.count].box);
+        record.ops[record.count] = Recorded(kind, p, text, image, shared, box);
+    } else {
+        record.ops.push_back(Recorded(kind, p, text, image, shared, box));
+    }
+    record.count++;
+    return true;
 }
 
-// After an operation has drawn: it joins the record. A frame with a picture too large to be
-// worth copying (the sprite sheet drawn scaled) goes unrecorded, like one with too many
-// operations.
+// After an operation has been drawn: it joins the record, unless the frame goes unrecorded.
 static void Record(OpKind kind, const double (&p)[4], std::string_view text, const Image* image,
                    const std::shared_ptr<const Image>& shared) {
     if (!record.complete) return;
-    if (record.ops.size() >= recordLimit || (image && image->pixels.size() > recordedImageLimit)) {
+    if (TooLargeToRecord(record.ops.size(), image)) {
         record.complete = false;
         record.ops.clear();
         return;
     }
-    record.ops.push_back({kind,
-                          {p[0], p[1], p[2], p[3]},
-                          {canvas.colour[0], canvas.colour[1], canvas.colour[2]},
-                          canvas.rotation,
-                          std::string(text),
-                          image ? ImageCopy(*image, shared) : nullptr,
-                          canvas.written});
+    record.ops.push_back(Recorded(kind, p, text, image, shared, canvas.written));
 }
 
 void SettleFrame() {
-    if (!record.repeating) return;
-    if (record.matched < record.ops.size()) RedrawRecorded(record.matched);
-    record.repeating = false;
+    if (!record.deferring) return;
+    record.deferring = false;
+    DropUnreached();
+    RedrawDamage();
 }
 
 const std::vector<DrawOp>& RecordedOperations() {
+    SettleFrame();
     return record.ops;
 }
 
@@ -176,19 +286,24 @@ void ClearCanvas() {
         record.imageCopies = std::move(copies);
         return;
     }
-    record.repeating = true;
-    record.matched = 0;
+    // A frame nobody read is never drawn: its damage waits for the next one's.
+    if (record.deferring) DropUnreached();
+    record.deferring = true;
+    record.count = 0;
     // Copies no operation uses any more are let go.
     std::erase_if(record.imageCopies,
                   [](const std::shared_ptr<const Image>& copy) { return copy.use_count() == 1; });
 }
 
-// Every drawing operation: skipped when it repeats the record, else drawn and recorded.
+// Every drawing operation: compared with the record while deferring, else drawn and recorded.
 // A shared image is recorded by reference rather than copied.
 static void DrawThroughRecord(OpKind kind, const double (&p)[4], std::string_view text = {},
                               const Image* image = nullptr,
                               const std::shared_ptr<const Image>& shared = nullptr) {
-    if (SkipRepeat(kind, p, text, image)) return;
+    if (record.deferring) {
+        if (Defer(kind, p, text, image, shared)) return;
+        SettleFrame();
+    }
     canvas.written = emptyBox;
     Rasterize(kind, p, text, image);
     Record(kind, p, text, image, shared);

@@ -88,6 +88,14 @@ void RasterRect(double x, double y, double width, double height);
 void RasterLine(double x1, double y1, double x2, double y2);
 void RasterImage(const Image& image, double x, double y);
 void RasterStretched(const Image& image, double x, double y, double width, double height);
+// Where each raster operation may write, inside the window but before the clip box: the very
+// boxes the operations draw within, so what an operation covers is known without drawing it.
+// Empty for an operation that draws nothing. ImageBox is under the current rotation.
+PixelBox TextBox(std::string_view text, double x, double y);
+PixelBox RectBox(double x, double y, double width, double height);
+PixelBox LineBox(double x1, double y1, double x2, double y2);
+PixelBox ImageBox(const Image& image, double x, double y);
+PixelBox StretchedBox(const Image& image, double x, double y, double width, double height);
 // What lies inside the window is copied as it is; what lies outside is opaque black.
 Image RasterReadBack(int x, int y, int width, int height);
 
@@ -117,6 +125,6 @@ const std::vector<DrawOp>& RecordedOperations();
 // in full.
 void ForgetRecordedFrame();
 
-// Frame record: before the buffer is read, whatever the frame has skipped as repeats must really
-// be there.
+// Frame record: before the buffer is read, whatever the frame has left undrawn must really be
+// there.
 void SettleFrame();

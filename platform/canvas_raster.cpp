@@ -192,12 +192,12 @@ void SetRotation(double degrees) {
 // Drawing
 //----------------------------------------------------------------------------------
 
-// One 8 x 16 glyph with its top-left at (left, top), set bits in the current colour; returns the
-// box it may have written.
-static PixelBox DrawGlyph(const std::uint8_t* glyph, std::int64_t left, int top) {
+// One 8 x 16 glyph with its top-left at (left, top), set bits in the current colour, inside the
+// clip box.
+static void DrawGlyph(const std::uint8_t* glyph, std::int64_t left, int top) {
     const PixelBox b =
         Clipped(ClipToWindow(left, top, left + fontCellWidth, std::int64_t{top} + fontCellHeight));
-    if (IsEmpty(b)) return b;
+    if (IsEmpty(b)) return;
     // Bit 7 is the cell's left column; only the columns inside the box may be drawn, and only
     // the set bits are visited.
     const int firstColumn = static_cast<int>(b.x0 - left),
@@ -212,40 +212,54 @@ static PixelBox DrawGlyph(const std::uint8_t* glyph, std::int64_t left, int top)
             bits &= ~(0x80u >> column);
         }
     }
-    return b;
 }
 
-// Characters without a glyph (control characters, bytes 128 and up) take no space, so the pen
-// only moves for drawn cells. Text running off the right edge stops there. The whole line is
-// marked as written once.
+// Characters without a glyph (control characters, bytes 128 and up) take no space, so the line
+// is as many cells wide as the text has drawn characters.
+PixelBox TextBox(std::string_view text, double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return emptyBox;
+    const std::int64_t left = RoundCoord(x);
+    const int top = RoundCoord(y);
+    std::int64_t cells = 0;
+    for (unsigned char c : text) {
+        if (FontGlyph(c) != nullptr) cells++;
+    }
+    return ClipToWindow(left, top, left + cells * fontCellWidth,
+                        std::int64_t{top} + fontCellHeight);
+}
+
+// The pen only moves for drawn cells; text running off the line's box stops there. The whole
+// line is marked as written once.
 void RasterText(std::string_view text, double x, double y) {
-    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    const PixelBox line = Clipped(TextBox(text, x, y));
+    if (IsEmpty(line)) return;
     std::int64_t pen = RoundCoord(x);
     const int top = RoundCoord(y);
-    if (top >= windowHeight || top + fontCellHeight <= 0) return;
-    PixelBox written = emptyBox;
     for (unsigned char c : text) {
         const std::uint8_t* glyph = FontGlyph(c);
         if (glyph == nullptr) continue;
-        if (pen >= windowWidth) break;
-        if (pen + fontCellWidth > 0) Extend(written, DrawGlyph(glyph, pen, top));
+        if (pen >= line.x1) break;
+        if (pen + fontCellWidth > line.x0) DrawGlyph(glyph, pen, top);
         pen += fontCellWidth;
     }
-    MarkWritten(written);
+    MarkWritten(line);
 }
 
 // Position and size round like every position (halves upwards); a size below one pixel draws
 // nothing. The edges are worked out in double so even a huge rectangle covers what it should.
-void RasterRect(double x, double y, double width, double height) {
+PixelBox RectBox(double x, double y, double width, double height) {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height)) {
-        return;
+        return emptyBox;
     }
     const double left = std::floor(x + 0.5), top = std::floor(y + 0.5);
     const double w = std::floor(width + 0.5), h = std::floor(height + 0.5);
-    if (!(w >= 1.0) || !(h >= 1.0)) return;
-    const PixelBox b =
-        Clipped({PinToInt(left, 0, windowWidth), PinToInt(top, 0, windowHeight),
-                 PinToInt(left + w, 0, windowWidth), PinToInt(top + h, 0, windowHeight)});
+    if (!(w >= 1.0) || !(h >= 1.0)) return emptyBox;
+    return {PinToInt(left, 0, windowWidth), PinToInt(top, 0, windowHeight),
+            PinToInt(left + w, 0, windowWidth), PinToInt(top + h, 0, windowHeight)};
+}
+
+void RasterRect(double x, double y, double width, double height) {
+    const PixelBox b = Clipped(RectBox(x, y, width, height));
     if (IsEmpty(b)) return;
     // The first row pixel by pixel, every further row copied from it.
     const std::size_t rowLength = static_cast<std::size_t>(b.x1 - b.x0) * 4;
@@ -255,44 +269,65 @@ void RasterRect(double x, double y, double width, double height) {
     MarkWritten(b);
 }
 
+// The end pixels of a line, (ax, ay) and (bx, by), rounded; false when an end is not a number
+// (such a line draws nothing).
+struct LineEnds {
+    std::int64_t ax, ay, bx, by;
+};
+
+static bool RoundLineEnds(double x1, double y1, double x2, double y2, LineEnds& ends) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
+        return false;
+    }
+    ends = {RoundCoord(x1), RoundCoord(y1), RoundCoord(x2), RoundCoord(y2)};
+    return true;
+}
+
+// Every pixel of a line lies in the box between its end pixels.
+static PixelBox EndsBox(const LineEnds& e) {
+    return ClipToWindow(std::min(e.ax, e.bx), std::min(e.ay, e.by), std::max(e.ax, e.bx) + 1,
+                        std::max(e.ay, e.by) + 1);
+}
+
+PixelBox LineBox(double x1, double y1, double x2, double y2) {
+    LineEnds ends;
+    return RoundLineEnds(x1, y1, x2, y2, ends) ? EndsBox(ends) : emptyBox;
+}
+
 // Bresenham's pixel choice in closed form: at step i along the longer axis (length major) the
 // shorter axis has moved floor((2 i minor + major) / (2 major)), the nearest pixel to the true
 // line with ties away from the start. Computing it per step lets a clipped line visit only the
-// steps whose long-axis coordinate is inside the window.
+// steps whose long-axis coordinate is inside the box between the ends, clipped.
 void RasterLine(double x1, double y1, double x2, double y2) {
-    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
-        return;
-    }
-    const std::int64_t ax = RoundCoord(x1), ay = RoundCoord(y1);
-    const std::int64_t bx = RoundCoord(x2), by = RoundCoord(y2);
-    const bool xMajor = std::llabs(bx - ax) >= std::llabs(by - ay);
+    LineEnds e;
+    if (!RoundLineEnds(x1, y1, x2, y2, e)) return;
+    const PixelBox bounds = Clipped(EndsBox(e));
+    if (IsEmpty(bounds)) return;
+    const bool xMajor = std::llabs(e.bx - e.ax) >= std::llabs(e.by - e.ay);
     // Work in (major, minor) coordinates so one loop serves both orientations.
-    const std::int64_t startM = xMajor ? ax : ay, startN = xMajor ? ay : ax;
-    const std::int64_t deltaM = xMajor ? bx - ax : by - ay, deltaN = xMajor ? by - ay : bx - ax;
-    const std::int64_t limitM = xMajor ? windowWidth : windowHeight;
-    const std::int64_t limitN = xMajor ? windowHeight : windowWidth;
+    const std::int64_t startM = xMajor ? e.ax : e.ay, startN = xMajor ? e.ay : e.ax;
+    const std::int64_t deltaM = xMajor ? e.bx - e.ax : e.by - e.ay;
+    const std::int64_t deltaN = xMajor ? e.by - e.ay : e.bx - e.ax;
+    const std::int64_t loM = xMajor ? bounds.x0 : bounds.y0, hiM = xMajor ? bounds.x1 : bounds.y1;
+    const std::int64_t loN = xMajor ? bounds.y0 : bounds.x0, hiN = xMajor ? bounds.y1 : bounds.x1;
     const std::int64_t major = std::llabs(deltaM), minor = std::llabs(deltaN);
     const std::int64_t stepM = deltaM < 0 ? -1 : 1, stepN = deltaN < 0 ? -1 : 1;
 
-    // Steps i in [0, major] whose major coordinate startM + stepM * i lies in [0, limitM).
+    // Steps i in [0, major] whose major coordinate startM + stepM * i lies in [loM, hiM).
     std::int64_t iLo, iHi;
     if (stepM > 0) {
-        iLo = std::max<std::int64_t>(0, -startM);
-        iHi = std::min<std::int64_t>(major, limitM - 1 - startM);
+        iLo = std::max<std::int64_t>(0, loM - startM);
+        iHi = std::min<std::int64_t>(major, hiM - 1 - startM);
     } else {
-        iLo = std::max<std::int64_t>(0, startM - (limitM - 1));
-        iHi = std::min<std::int64_t>(major, startM);
+        iLo = std::max<std::int64_t>(0, startM - (hiM - 1));
+        iHi = std::min<std::int64_t>(major, startM - loM);
     }
     PixelBox b = emptyBox;
     for (std::int64_t i = iLo; i <= iHi; i++) {
         const std::int64_t offset = major == 0 ? 0 : (2 * i * minor + major) / (2 * major);
         const std::int64_t m = startM + stepM * i, n = startN + stepN * offset;
-        if (n < 0 || n >= limitN) continue;
+        if (n < loN || n >= hiN) continue;
         const int px = static_cast<int>(xMajor ? m : n), py = static_cast<int>(xMajor ? n : m);
-        if (px < canvas.clip.x0 || px >= canvas.clip.x1 || py < canvas.clip.y0 ||
-            py >= canvas.clip.y1) {
-            continue;
-        }
         std::memcpy(PixelAt(px, py), canvas.colour, 4);
         Extend(b, PixelBox{px, py, px + 1, py + 1});
     }
@@ -301,10 +336,8 @@ void RasterLine(double x1, double y1, double x2, double y2) {
 
 // Unrotated at whole-pixel positions every destination pixel maps to one source pixel by a
 // constant offset, so rows are copied straight; the result is the same as the general rule.
-static void DrawImageAligned(const Image& image, int left, int top) {
-    const PixelBox b = Clipped(ClipToWindow(left, top, std::int64_t{left} + image.width,
-                                            std::int64_t{top} + image.height));
-    if (IsEmpty(b)) return;
+// The box b is the image's box, clipped.
+static void DrawImageAligned(const Image& image, int left, int top, const PixelBox& b) {
     const bool tinted = PrepareTint();
     for (int y = b.y0; y < b.y1; y++) {
         const std::uint8_t* src =
@@ -366,17 +399,27 @@ static bool NearWhole(std::int64_t value) {
     return ((value + fixedMargin) & 0xFFFFFFFF) < 2 * fixedMargin;
 }
 
-// Each destination pixel centre inside the turned image's bounding box is mapped back into the
-// image: u = dx cos r + dy sin r, v = -dx sin r + dy cos r, where (dx, dy) is the centre less
-// (x, y); the pixel (floor u, floor v) is drawn when it lies inside the image.
-void RasterImage(const Image& image, double x, double y) {
-    if (!IsDrawable(image) || !std::isfinite(x) || !std::isfinite(y)) return;
-    double c, s;
-    RotationCosSin(canvas.rotation, c, s);
+// Where a turned image lands: the cosine and sine of the rotation, whether it is unrotated at a
+// whole-pixel position (drawn by straight row copies), and the box of pixels it may write.
+struct ImagePlacement {
+    double c;
+    double s;
+    bool aligned;
+    PixelBox box;
+};
+
+static ImagePlacement PlaceImage(const Image& image, double x, double y) {
+    ImagePlacement place{1.0, 0.0, false, emptyBox};
+    if (!IsDrawable(image) || !std::isfinite(x) || !std::isfinite(y)) return place;
+    RotationCosSin(canvas.rotation, place.c, place.s);
+    const double c = place.c, s = place.s;
     if (c == 1.0 && s == 0.0 && x == std::floor(x) && y == std::floor(y) &&
         std::fabs(x) < coordLimit && std::fabs(y) < coordLimit) {
-        DrawImageAligned(image, static_cast<int>(x), static_cast<int>(y));
-        return;
+        const int left = static_cast<int>(x), top = static_cast<int>(y);
+        place.aligned = true;
+        place.box = ClipToWindow(left, top, std::int64_t{left} + image.width,
+                                 std::int64_t{top} + image.height);
+        return place;
     }
     const double w = image.width, h = image.height;
     // Corners of the image on screen: image point (px, py) lands at
@@ -389,11 +432,30 @@ void RasterImage(const Image& image, double x, double y) {
     const double maxY = *std::max_element(cornerY, cornerY + 4);
     // Pixels whose centre can fall inside, one pixel of slack on each side; the per-pixel test
     // decides.
-    const PixelBox b = Clipped({PinToInt(std::floor(minX - 0.5), 0, windowWidth),
-                                PinToInt(std::floor(minY - 0.5), 0, windowHeight),
-                                PinToInt(std::ceil(maxX + 0.5), 0, windowWidth),
-                                PinToInt(std::ceil(maxY + 0.5), 0, windowHeight)});
+    place.box = {PinToInt(std::floor(minX - 0.5), 0, windowWidth),
+                 PinToInt(std::floor(minY - 0.5), 0, windowHeight),
+                 PinToInt(std::ceil(maxX + 0.5), 0, windowWidth),
+                 PinToInt(std::ceil(maxY + 0.5), 0, windowHeight)};
+    return place;
+}
+
+PixelBox ImageBox(const Image& image, double x, double y) {
+    return PlaceImage(image, x, y).box;
+}
+
+// Each destination pixel centre inside the turned image's bounding box is mapped back into the
+// image: u = dx cos r + dy sin r, v = -dx sin r + dy cos r, where (dx, dy) is the centre less
+// (x, y); the pixel (floor u, floor v) is drawn when it lies inside the image.
+void RasterImage(const Image& image, double x, double y) {
+    const ImagePlacement place = PlaceImage(image, x, y);
+    const PixelBox b = Clipped(place.box);
     if (IsEmpty(b)) return;
+    if (place.aligned) {
+        DrawImageAligned(image, static_cast<int>(x), static_cast<int>(y), b);
+        return;
+    }
+    const double c = place.c, s = place.s;
+    const double w = image.width, h = image.height;
     // Locals, so the writes through dst cannot make the compiler reload them per pixel.
     const std::uint8_t* src = image.pixels.data();
     const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
@@ -477,16 +539,20 @@ static std::vector<StretchTap> StretchTaps(int lo, int hi, double origin, double
 // Destination pixels are those whose centres lie in [x, x + width) x [y, y + height). Bilinear
 // sampling mixes all four channels of the neighbours (straight, not premultiplied, alpha) and
 // rounds to nearest; the mask and the tint then apply to the mixed pixel.
-void RasterStretched(const Image& image, double x, double y, double width, double height) {
-    if (!IsDrawable(image)) return;
+PixelBox StretchedBox(const Image& image, double x, double y, double width, double height) {
+    if (!IsDrawable(image)) return emptyBox;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height) ||
         !(width > 0.0) || !(height > 0.0)) {
-        return;
+        return emptyBox;
     }
-    const PixelBox b = Clipped({PinToInt(std::ceil(x - 0.5), 0, windowWidth),
-                                PinToInt(std::ceil(y - 0.5), 0, windowHeight),
-                                PinToInt(std::ceil(x + width - 0.5), 0, windowWidth),
-                                PinToInt(std::ceil(y + height - 0.5), 0, windowHeight)});
+    return {PinToInt(std::ceil(x - 0.5), 0, windowWidth),
+            PinToInt(std::ceil(y - 0.5), 0, windowHeight),
+            PinToInt(std::ceil(x + width - 0.5), 0, windowWidth),
+            PinToInt(std::ceil(y + height - 0.5), 0, windowHeight)};
+}
+
+void RasterStretched(const Image& image, double x, double y, double width, double height) {
+    const PixelBox b = Clipped(StretchedBox(image, x, y, width, height));
     if (IsEmpty(b)) return;
     const bool bilinear = image.filtered;
     const std::vector<StretchTap> cols = StretchTaps(b.x0, b.x1, x, width, image.width, bilinear);
