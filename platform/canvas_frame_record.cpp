@@ -286,8 +286,8 @@ void ClearCanvas() {
         record.imageCopies = std::move(copies);
         return;
     }
-    // A frame nobody read is never drawn: its damage waits for the next one's.
-    if (record.deferring) DropUnreached();
+    // A frame nobody read is never drawn: the next one is compared with the record as it
+    // stands, and the damage waits for the next read.
     record.deferring = true;
     record.count = 0;
     // Copies no operation uses any more are let go.

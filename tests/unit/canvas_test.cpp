@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/canvas_internal.h"
 #include "platform/font8x16.h"
 
 namespace {
@@ -959,6 +960,19 @@ bool IsEmptyRect(const PixelRect& r) {
     return r.width == 0 || r.height == 0;
 }
 
+// The smallest rectangle holding every pixel where two window-sized pictures differ.
+PixelRect DifferingRect(const Image& a, const Image& b) {
+    int left = windowWidth, top = windowHeight, right = -1, bottom = -1;
+    for (int y = 0; y < windowHeight; y++) {
+        for (int x = 0; x < windowWidth; x++) {
+            if (SourcePixel(a, x, y) == SourcePixel(b, x, y)) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? PixelRect{} : PixelRect{left, top, right - left + 1, bottom - top + 1};
+}
+
 // The changed region since the last call, then nothing until something changes again.
 TEST_F(CanvasTest, ChangedRectCoversWhatChangedThenEmpties) {
     EXPECT_TRUE(IsEmptyRect(TakeChangedRect()));
@@ -1041,16 +1055,7 @@ TEST_F(CanvasTest, ChangedRectHoldsEveryChangeOverManyFrames) {
         }
         const PixelRect changed = TakeChangedRect();
         const Image now = ReadBack(0, 0, windowWidth, windowHeight);
-        int left = windowWidth, top = windowHeight, right = -1, bottom = -1;
-        for (int y = 0; y < windowHeight; y++) {
-            for (int x = 0; x < windowWidth; x++) {
-                if (SourcePixel(now, x, y) == SourcePixel(shown, x, y)) continue;
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-        }
-        const PixelRect expected =
-            right < 0 ? PixelRect{} : PixelRect{left, top, right - left + 1, bottom - top + 1};
+        const PixelRect expected = DifferingRect(shown, now);
         if (IsEmptyRect(expected)) {
             ASSERT_TRUE(IsEmptyRect(changed)) << "frame " << frame;
         } else {
@@ -1161,6 +1166,162 @@ TEST_F(RepeatedFrames, ShowEachSharedImageTheyDrew) {
         ASSERT_TRUE(FrameShows(*shared, frames[f].large, f));
     }
 }
+
+//----------------------------------------------------------------------------------
+// Frames that differ from the one before
+//----------------------------------------------------------------------------------
+
+// One drawing operation of a test frame, with its colour and (for images) rotation.
+struct FrameOp {
+    OpKind kind;
+    double p[4];  // position, then size or the line's far end
+    Rgba colour = {255, 255, 255, 255};
+    double rotation = 0;
+    const char* text = "";
+};
+
+// The images the frames draw: a turned one and a stretched one.
+const Image& TurnedPart() {
+    static const Image image = DistinctImage(9, 30);
+    return image;
+}
+const Image& StretchedPart() {
+    static const Image image = DistinctImage(4, 6);
+    return image;
+}
+
+// Clears and draws a frame; readAt, when not negative, reads the buffer after that many
+// operations, as a snapshot in the middle of a frame would.
+void DrawFrame(const std::vector<FrameOp>& frame, int readAt = -1) {
+    ClearCanvas();
+    for (std::size_t i = 0; i < frame.size(); i++) {
+        if (static_cast<int>(i) == readAt) ReadBack(0, 0, 1, 1);
+        const FrameOp& op = frame[i];
+        SetColour(op.colour[0], op.colour[1], op.colour[2]);
+        SetRotation(op.rotation);
+        switch (op.kind) {
+            case OpKind::text:
+                DrawText(op.text, op.p[0], op.p[1]);
+                break;
+            case OpKind::rect:
+                DrawFilledRect(op.p[0], op.p[1], op.p[2], op.p[3]);
+                break;
+            case OpKind::line:
+                DrawLine(op.p[0], op.p[1], op.p[2], op.p[3]);
+                break;
+            case OpKind::image:
+                DrawImage(TurnedPart(), op.p[0], op.p[1]);
+                break;
+            case OpKind::stretched:
+                DrawImageStretched(StretchedPart(), op.p[0], op.p[1], op.p[2], op.p[3]);
+                break;
+        }
+    }
+    SetColour(255, 255, 255);
+    SetRotation(0);
+}
+
+// A frame whose operations overlap one another: a rectangle with text over it, a turned image
+// across both and a line across all three, then a stretched image and a rectangle far off.
+const FrameOp redRect = {OpKind::rect, {100, 100, 200, 50}, {200, 30, 30, 255}};
+const FrameOp label = {OpKind::text, {120, 110, 0, 0}, {255, 255, 255, 255}, 0, "status line"};
+const FrameOp turned = {OpKind::image, {150.5, 90.25, 0, 0}, {255, 255, 255, 255}, 30};
+const FrameOp greenLine = {OpKind::line, {90, 95, 320, 160}, {20, 220, 40, 255}};
+const FrameOp stretched = {OpKind::stretched, {400, 300, 40, 60}};
+const FrameOp blueRect = {OpKind::rect, {600, 500, 30, 30}, {40, 40, 230, 255}};
+const std::vector<FrameOp> baseFrame = {redRect, label, turned, greenLine, stretched, blueRect};
+
+// The base frame with operation i replaced.
+std::vector<FrameOp> With(std::size_t i, const FrameOp& op) {
+    std::vector<FrameOp> frame = baseFrame;
+    frame[i] = op;
+    return frame;
+}
+
+FrameOp Moved(FrameOp op, double dx, double dy) {
+    op.p[0] += dx, op.p[1] += dy;
+    return op;
+}
+
+struct ChangedFrameCase {
+    const char* name;
+    std::vector<FrameOp> after;        // the frame drawn after the base frame was shown
+    std::vector<FrameOp> unread = {};  // a frame drawn between the two and never read
+    int readAt = -1;                   // the after frame is read after this many operations
+};
+
+void PrintTo(const ChangedFrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ChangedFrame : public CanvasTest, public ::testing::WithParamInterface<ChangedFrameCase> {};
+
+// A frame drawn after the base frame was shown must leave exactly the picture the same frame
+// draws from scratch, and the changed rectangle must be exactly what differs from the base frame:
+// a damage box too small leaves old pixels or misses pixels of an operation drawn over a changed
+// one; one too large is wasted work but shows no fault, so the pixels are what is compared.
+TEST_P(ChangedFrame, MatchesTheFrameDrawnFromScratch) {
+    const ChangedFrameCase& c = GetParam();
+    DrawFrame(baseFrame);
+    TakeChangedRect();
+    const Image shown = ReadBack(0, 0, windowWidth, windowHeight);
+    if (!c.unread.empty()) DrawFrame(c.unread);
+    DrawFrame(c.after, c.readAt);
+    const PixelRect changed = TakeChangedRect();
+    const Image now = ReadBack(0, 0, windowWidth, windowHeight);
+
+    ForgetRecordedFrame();
+    DrawFrame(c.after);
+    const Image fresh = ReadBack(0, 0, windowWidth, windowHeight);
+    const PixelRect wrong = DifferingRect(now, fresh);
+    EXPECT_TRUE(IsEmptyRect(wrong))
+        << "pixels differ from the frame drawn from scratch in " << wrong.x << "," << wrong.y << " "
+        << wrong.width << "x" << wrong.height;
+    ExpectRect(changed, DifferingRect(shown, fresh));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, ChangedFrame,
+    ::testing::Values(
+        ChangedFrameCase{"Same", baseFrame},
+        // Moved across the rectangle and text drawn before it and under the line drawn after.
+        ChangedFrameCase{"MiddleMoves", With(2, Moved(turned, 7, 4))},
+        ChangedFrameCase{"MiddleTurns",
+                         With(2, FrameOp{turned.kind, {150.5, 90.25, 0, 0}, turned.colour, 31})},
+        ChangedFrameCase{"MiddleRecoloured",
+                         With(3, FrameOp{OpKind::line, {90, 95, 320, 160}, {250, 250, 0, 255}})},
+        // The text drawn over it is unchanged and must be drawn again over the new colour.
+        ChangedFrameCase{"OverlapsAnUnchangedLaterOne",
+                         With(0, FrameOp{OpKind::rect, {100, 100, 200, 50}, {10, 90, 200, 255}})},
+        ChangedFrameCase{"TextChanged", With(1, FrameOp{OpKind::text,
+                                                        {120, 110, 0, 0},
+                                                        {255, 255, 255, 255},
+                                                        0,
+                                                        "status line changed"})},
+        ChangedFrameCase{"MiddleDropped", {redRect, label, greenLine, stretched, blueRect}},
+        ChangedFrameCase{"LastDropped", {redRect, label, turned, greenLine, stretched}},
+        ChangedFrameCase{"AllButFirstDropped", {redRect}},
+        ChangedFrameCase{"AddedAtTheEnd",
+                         {redRect, label, turned, greenLine, stretched, blueRect,
+                          FrameOp{OpKind::text, {610, 505, 0, 0}, {0, 0, 0, 255}, 0, "over"}}},
+        ChangedFrameCase{
+            "AddedInTheMiddle",
+            {redRect, label, Moved(blueRect, -450, -380), turned, greenLine, stretched, blueRect}},
+        ChangedFrameCase{"OverlappingSwapOrder",
+                         {label, redRect, turned, greenLine, stretched, blueRect}},
+        ChangedFrameCase{"FarApartChanges", With(5, Moved(blueRect, 300, 150))},
+        ChangedFrameCase{"MovedOffTheWindow", With(2, Moved(turned, 1e9, -3e8))},
+        ChangedFrameCase{"NotANumber",
+                         With(4, FrameOp{OpKind::stretched, {std::nan(""), 300, 40, 60}})},
+        // The frame between moved the image far off and dropped the last two; never read, it
+        // must leave no trace.
+        ChangedFrameCase{
+            "AfterAnUnreadFrame",
+            With(1, FrameOp{OpKind::text, {120, 110, 0, 0}, {255, 255, 0, 255}, 0, "status line"}),
+            {redRect, label, Moved(turned, 500, 300), greenLine}},
+        ChangedFrameCase{"ReadInTheMiddle", With(2, Moved(turned, -5, 9)), {}, 3},
+        ChangedFrameCase{"ReadBeforeTheChange", With(4, Moved(stretched, 3, 3)), {}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // After drawing of every kind, at and over every edge, a clear leaves the whole canvas black.
 TEST_F(CanvasTest, ClearBlackensEverythingDrawn) {
