@@ -102,6 +102,15 @@ static int PinToInt(double v, int lo, int hi) {
     return static_cast<int>(v);
 }
 
+// The ceiling of v pinned to [lo, hi], for 0 <= lo: a pinned value is not negative, so it is
+// truncated and moved up when it had a fraction.
+static int CeilPinned(double v, int lo, int hi) {
+    if (!(v >= lo)) return lo;
+    if (v > hi) return hi;
+    const int whole = static_cast<int>(v);
+    return whole + (whole < v ? 1 : 0);
+}
+
 // Writes a source pixel under the mask rule (alpha below 128 is not drawn), opaque and, when
 // tinted, through the tint tables. Under a white colour the tint changes nothing, so the pixel is
 // copied whole; callers decide once per image and bring the tables up to date first.
@@ -461,17 +470,22 @@ void RasterImage(const Image& image, double x, double y) {
     const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
     const bool tinted = PrepareTint();
     const std::int64_t width = image.width, height = image.height;
-    // Along a row u and v step by cos r and -sin r per pixel. They are stepped in fixed point
-    // with 32 fraction bits, which after a row of steps is off by far less than fixedMargin; a
-    // pixel whose stepped u or v lies within fixedMargin of a whole number (where the floor or
-    // the inside test could come out differently) is worked out with the exact rule instead, so
-    // every pixel is drawn as the rule says. Far-off positions lose double precision, so there
-    // every pixel takes the exact rule.
+    // Along a row u and v step by cos r and -sin r per pixel, and down a column by sin r and
+    // cos r. They are stepped in fixed point with 32 fraction bits from the box's top-left
+    // pixel, which after the steps of a window's width and height is off by far less than
+    // fixedMargin; a pixel whose stepped u or v lies within fixedMargin of a whole number (where
+    // the floor or the inside test could come out differently) is worked out with the exact rule
+    // instead, so every pixel is drawn as the rule says. Far-off positions lose double
+    // precision, so there every pixel takes the exact rule.
     const bool stepped = std::fabs(x) < fixedRange && std::fabs(y) < fixedRange;
     // The ends of a row's span are off by rounding only, far below a thousandth of a pixel near
     // the window; far off, a pixel and a half of slack covers them.
     const double spanSlack = stepped ? 0.001 : 1.5;
     const std::int64_t stepU = ToFixed(c), stepV = ToFixed(-s);
+    const std::int64_t rowStepU = ToFixed(s), rowStepV = ToFixed(c);
+    const double cornerDx = b.x0 + 0.5 - x, cornerDy = b.y0 + 0.5 - y;
+    const std::int64_t cornerU = ToFixed(cornerDx * c + cornerDy * s);
+    const std::int64_t cornerV = ToFixed(-cornerDx * s + cornerDy * c);
     // u = dx cos r + dy sin r, v = -dx sin r + dy cos r.
     const RowRange uRange(s, c, w), vRange(c, -s, h);
     for (int py = b.y0; py < b.y1; py++) {
@@ -482,11 +496,13 @@ void RasterImage(const Image& image, double x, double y) {
         double dxLo = -HUGE_VAL, dxHi = HUGE_VAL;
         if (!uRange.Narrow(dy, dys, dxLo, dxHi) || !vRange.Narrow(dy, dyc, dxLo, dxHi)) continue;
         if (dxLo > dxHi + 2.0 * spanSlack) continue;
-        const int xLo = PinToInt(std::ceil(x - 0.5 + dxLo - spanSlack), b.x0, b.x1);
-        const int xHi = PinToInt(std::floor(x - 0.5 + dxHi + spanSlack) + 1.0, b.x0, b.x1);
-        const double startDx = xLo + 0.5 - x;
-        std::int64_t fixedU = ToFixed(startDx * c + dys);
-        std::int64_t fixedV = ToFixed(-startDx * s + dyc);
+        // The span's ends are pinned to the box, which lies at or right of 0, before they are
+        // made whole: there truncation is the floor, with no call.
+        const int xLo = CeilPinned(x - 0.5 + dxLo - spanSlack, b.x0, b.x1);
+        const int xHi = PinToInt(x - 0.5 + dxHi + spanSlack + 1.0, b.x0, b.x1);
+        const std::int64_t across = xLo - b.x0, down = py - b.y0;
+        std::int64_t fixedU = cornerU + across * stepU + down * rowStepU;
+        std::int64_t fixedV = cornerV + across * stepV + down * rowStepV;
         std::uint8_t* dst = PixelAt(xLo, py);
         for (int px = xLo; px < xHi; px++, dst += 4, fixedU += stepU, fixedV += stepV) {
             std::int64_t su = fixedU >> 32, sv = fixedV >> 32;
