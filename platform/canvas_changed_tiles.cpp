@@ -3,6 +3,8 @@
 // (everywhere else is still black, so a clear only has to blacken that) and what was drawn or
 // cleared since the last present (the only pixels TakeChangedRect has to compare with the
 // presented copy: a thin turned figure or a line of text covers little of each tile it crosses).
+// A bit per row of tiles says which rows have any part, so a frame that changed little does not
+// visit every tile.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +44,7 @@ static void Merge(TilePart& into, TilePart part) {
 static void Touch(int tx, int ty, TilePart part) {
     if (part.rows == 0) return;
     Merge(canvas.touched[ty][tx], part);
-    canvas.anyTouched = true;
+    canvas.touchedRows |= std::uint64_t{1} << ty;
 }
 
 // Records that pixels inside b (clipped to the window) may have been written.
@@ -50,6 +52,7 @@ void MarkWritten(const PixelBox& b) {
     if (IsEmpty(b)) return;
     Extend(canvas.written, b);
     for (int ty = b.y0 / tileHeight; ty <= (b.y1 - 1) / tileHeight; ty++) {
+        canvas.drawnRows |= std::uint64_t{1} << ty;
         for (int tx = b.x0 / tileWidth; tx <= (b.x1 - 1) / tileWidth; tx++) {
             const TilePart part = PartOf(tx, ty, b);
             Merge(canvas.drawn[ty][tx], part);
@@ -61,7 +64,10 @@ void MarkWritten(const PixelBox& b) {
 // Blackens the drawn part of every tile, row by row: a line of text crossing a tile blackens
 // its own rows, not the whole tile.
 void ClearDrawnTiles() {
+    const std::uint64_t rows = canvas.drawnRows;
+    canvas.drawnRows = 0;
     for (int ty = 0; ty < tilesDown; ty++) {
+        if (!(rows & (std::uint64_t{1} << ty))) continue;
         for (int tx = 0; tx < tilesAcross; tx++) {
             const TilePart part = canvas.drawn[ty][tx];
             if (part.rows == 0) continue;
@@ -87,28 +93,28 @@ void ClearBox(const PixelBox& b) {
     }
 }
 
-// Gathers which of `count` pixels of a changed row differ from the presented copy: each pixel's
-// difference (the XOR of its four bytes as one word) joins `columns`.
-static void DiffRow(const std::uint8_t* now, const std::uint8_t* was, int count,
-                    std::uint32_t* columns) {
-    for (int i = 0; i < count; i++) {
-        std::uint32_t a, b;
-        std::memcpy(&a, now + 4 * i, 4);
-        std::memcpy(&b, was + 4 * i, 4);
-        columns[i] |= a ^ b;
-    }
+// Whether pixel i of two rows differs.
+static bool PixelDiffers(const std::uint8_t* now, const std::uint8_t* was, int i) {
+    std::uint32_t a, b;
+    std::memcpy(&a, now + 4 * i, 4);
+    std::memcpy(&b, was + 4 * i, 4);
+    return a != b;
 }
 
 // Compares the buffer with the last presented copy in the touched parts of tiles only, each row
-// by memcmp, and gathers per tile which columns differ in any changed row. Changed rows are
-// copied into the presented copy, so afterwards it matches the buffer everywhere.
+// by memcmp. A changed row is searched for changed columns only from the ends of the tile's part
+// up to the changed columns found so far, so a tile costs about its changed rows, not its pixels.
+// Changed rows are copied into the presented copy, so afterwards it matches the buffer
+// everywhere.
 PixelRect TakeChangedRect() {
     SettleFrame();
     // A frame that repeated the one before touched nothing: no tile to look at.
-    if (!canvas.anyTouched) return PixelRect{};
-    canvas.anyTouched = false;
+    const std::uint64_t touchedRows = canvas.touchedRows;
+    if (touchedRows == 0) return PixelRect{};
+    canvas.touchedRows = 0;
     int rowLo = windowHeight, rowHi = -1, colLo = windowWidth, colHi = -1;
     for (int ty = 0; ty < tilesDown; ty++) {
+        if (!(touchedRows & (std::uint64_t{1} << ty))) continue;
         for (int tx = 0; tx < tilesAcross; tx++) {
             const TilePart part = canvas.touched[ty][tx];
             if (part.rows == 0) continue;
@@ -116,8 +122,6 @@ PixelRect TakeChangedRect() {
             const int left = tx * tileWidth + part.x0;
             const int width = part.x1 - part.x0;
             const std::size_t span = static_cast<std::size_t>(width) * 4;
-            std::uint32_t columns[tileWidth];
-            bool anyChanged = false;
             for (int row = 0; row < tileHeight; row++) {
                 if (!(part.rows & (1u << row))) continue;
                 const int y = ty * tileHeight + row;
@@ -125,23 +129,19 @@ PixelRect TakeChangedRect() {
                 const std::uint8_t* now = canvas.pixels.data() + start;
                 std::uint8_t* was = canvas.presented.data() + start;
                 if (std::memcmp(now, was, span) == 0) continue;
-                if (!anyChanged) std::memset(columns, 0, sizeof columns);
-                anyChanged = true;
-                DiffRow(now, was, width, columns);
+                for (int i = 0; i < std::min(width, colLo - left); i++) {
+                    if (!PixelDiffers(now, was, i)) continue;
+                    colLo = left + i;
+                    break;
+                }
+                for (int i = width - 1; i > std::max(-1, colHi - left); i--) {
+                    if (!PixelDiffers(now, was, i)) continue;
+                    colHi = left + i;
+                    break;
+                }
                 rowLo = std::min(rowLo, y);
                 rowHi = std::max(rowHi, y);
                 std::memcpy(was, now, span);
-            }
-            if (!anyChanged) continue;
-            for (int i = 0; i < width; i++) {
-                if (columns[i] == 0) continue;
-                colLo = std::min(colLo, left + i);
-                break;
-            }
-            for (int i = width - 1; i >= 0; i--) {
-                if (columns[i] == 0) continue;
-                colHi = std::max(colHi, left + i);
-                break;
             }
         }
     }

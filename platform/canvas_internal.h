@@ -39,6 +39,7 @@ struct TilePart {
 };
 static_assert(tileHeight <= 16 && tileWidth <= 255,
               "a touched part holds a tile's rows and columns");
+static_assert(tilesDown <= 64, "a bit per row of tiles");
 
 struct CanvasState {
     std::vector<std::uint8_t> pixels;     // the back buffer, rows top to bottom, RGBA
@@ -51,7 +52,8 @@ struct CanvasState {
     PixelBox written;  // what the operation being drawn has written so far
     TilePart drawn[tilesDown][tilesAcross];    // written since the last clear
     TilePart touched[tilesDown][tilesAcross];  // written or cleared since TakeChangedRect
-    bool anyTouched;                           // some tile has a touched part
+    std::uint64_t drawnRows;                   // bit ty: some tile of row ty has a drawn part
+    std::uint64_t touchedRows;                 // bit ty: some tile of row ty has a touched part
 };
 
 extern CanvasState canvas;

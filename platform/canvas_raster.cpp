@@ -37,7 +37,8 @@ static CanvasState MakeCanvasState() {
     s.rotation = 0.0;
     s.clip = {0, 0, windowWidth, windowHeight};
     s.written = emptyBox;
-    s.anyTouched = false;
+    s.drawnRows = 0;
+    s.touchedRows = 0;
     for (int ty = 0; ty < tilesDown; ty++) {
         for (int tx = 0; tx < tilesAcross; tx++) {
             s.drawn[ty][tx] = {0, 0, 0};
