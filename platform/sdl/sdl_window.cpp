@@ -49,13 +49,18 @@ bool OpenWindow() {
 static constexpr Uint32 bgrxFormat =
     SDL_BYTEORDER == SDL_BIG_ENDIAN ? SDL_PIXELFORMAT_BGRX8888 : SDL_PIXELFORMAT_XRGB8888;
 
-// Copies `width` canvas pixels into a surface row with blue and red swapped.
+// Copies `width` canvas pixels into a surface row with blue and red swapped. Each pixel is
+// handled as a word, bytes 0 and 2 trading places 16 bits apart, which the compiler does many
+// pixels at a time; `lower` is whichever of the two sits in the word's lower bits.
 static void SwapRedBlue(const unsigned char* source, unsigned char* target, int width) {
-    for (int i = 0; i < width * 4; i += 4) {
-        target[i] = source[i + 2];
-        target[i + 1] = source[i + 1];
-        target[i + 2] = source[i];
-        target[i + 3] = source[i + 3];
+    constexpr bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
+    constexpr std::uint32_t kept = little ? 0xFF00FF00u : 0x00FF00FFu;
+    constexpr std::uint32_t lower = little ? 0x000000FFu : 0x0000FF00u;
+    for (int i = 0; i < width; i++) {
+        std::uint32_t p;
+        std::memcpy(&p, source + 4 * i, 4);
+        p = (p & kept) | ((p & lower) << 16) | ((p >> 16) & lower);
+        std::memcpy(target + 4 * i, &p, 4);
     }
 }
 
