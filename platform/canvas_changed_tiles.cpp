@@ -61,6 +61,32 @@ void MarkWritten(const PixelBox& b) {
     }
 }
 
+// Calls visit(y, x0, x1) for each run [x0, x1) of pixel row y that the parts of tile row ty
+// cover, row by row: parts of neighbouring tiles that meet at the tile edge make one run, so a
+// wide picture is one run per row rather than one per tile.
+template <typename Visit>
+static void ForEachRun(const TilePart (&parts)[tilesAcross], int ty, Visit visit) {
+    int first = 0, last = tilesAcross - 1;  // the tiles with a part
+    while (first <= last && parts[first].rows == 0) first++;
+    while (last >= first && parts[last].rows == 0) last--;
+    for (int row = 0; row < tileHeight; row++) {
+        const unsigned bit = 1u << row;
+        const int y = ty * tileHeight + row;
+        int start = 0, end = -1;
+        for (int tx = first; tx <= last; tx++) {
+            const TilePart part = parts[tx];
+            if (!(part.rows & bit)) continue;
+            const int x0 = tx * tileWidth + part.x0, x1 = tx * tileWidth + part.x1;
+            if (x0 != end) {
+                if (end >= 0) visit(y, start, end);
+                start = x0;
+            }
+            end = x1;
+        }
+        if (end >= 0) visit(y, start, end);
+    }
+}
+
 // Blackens the drawn part of every tile, row by row: a line of text crossing a tile blackens
 // its own rows, not the whole tile.
 void ClearDrawnTiles() {
@@ -68,17 +94,13 @@ void ClearDrawnTiles() {
     canvas.drawnRows = 0;
     for (int ty = 0; ty < tilesDown; ty++) {
         if (!(rows & (std::uint64_t{1} << ty))) continue;
+        ForEachRun(canvas.drawn[ty], ty, [](int y, int x0, int x1) {
+            std::memcpy(PixelAt(x0, y), canvas.blackRow.data(),
+                        static_cast<std::size_t>(x1 - x0) * 4);
+        });
         for (int tx = 0; tx < tilesAcross; tx++) {
-            const TilePart part = canvas.drawn[ty][tx];
-            if (part.rows == 0) continue;
+            Touch(tx, ty, canvas.drawn[ty][tx]);
             canvas.drawn[ty][tx] = {0, 0, 0};
-            Touch(tx, ty, part);
-            const int left = tx * tileWidth + part.x0;
-            const std::size_t bytes = static_cast<std::size_t>(part.x1 - part.x0) * 4;
-            for (int row = 0; row < tileHeight; row++) {
-                if (!(part.rows & (1u << row))) continue;
-                std::memcpy(PixelAt(left, ty * tileHeight + row), canvas.blackRow.data(), bytes);
-            }
         }
     }
 }
@@ -101,11 +123,10 @@ static bool PixelDiffers(const std::uint8_t* now, const std::uint8_t* was, int i
     return a != b;
 }
 
-// Compares the buffer with the last presented copy in the touched parts of tiles only, each row
-// by memcmp. A changed row is searched for changed columns only from the ends of the tile's part
-// up to the changed columns found so far, so a tile costs about its changed rows, not its pixels.
-// Changed rows are copied into the presented copy, so afterwards it matches the buffer
-// everywhere.
+// Compares the buffer with the last presented copy in the touched parts of tiles only, each run
+// of a row by memcmp. A changed run is searched for changed columns only from its ends up to the
+// changed columns found so far, so a tile costs about its changed rows, not its pixels. Changed
+// runs are copied into the presented copy, so afterwards it matches the buffer everywhere.
 PixelRect TakeChangedRect() {
     SettleFrame();
     // A frame that repeated the one before touched nothing: no tile to look at.
@@ -115,35 +136,28 @@ PixelRect TakeChangedRect() {
     int rowLo = windowHeight, rowHi = -1, colLo = windowWidth, colHi = -1;
     for (int ty = 0; ty < tilesDown; ty++) {
         if (!(touchedRows & (std::uint64_t{1} << ty))) continue;
-        for (int tx = 0; tx < tilesAcross; tx++) {
-            const TilePart part = canvas.touched[ty][tx];
-            if (part.rows == 0) continue;
-            canvas.touched[ty][tx] = {0, 0, 0};
-            const int left = tx * tileWidth + part.x0;
-            const int width = part.x1 - part.x0;
+        ForEachRun(canvas.touched[ty], ty, [&](int y, int left, int right) {
+            const int width = right - left;
             const std::size_t span = static_cast<std::size_t>(width) * 4;
-            for (int row = 0; row < tileHeight; row++) {
-                if (!(part.rows & (1u << row))) continue;
-                const int y = ty * tileHeight + row;
-                const std::size_t start = static_cast<std::size_t>(y) * rowBytes + left * 4;
-                const std::uint8_t* now = canvas.pixels.data() + start;
-                std::uint8_t* was = canvas.presented.data() + start;
-                if (std::memcmp(now, was, span) == 0) continue;
-                for (int i = 0; i < std::min(width, colLo - left); i++) {
-                    if (!PixelDiffers(now, was, i)) continue;
-                    colLo = left + i;
-                    break;
-                }
-                for (int i = width - 1; i > std::max(-1, colHi - left); i--) {
-                    if (!PixelDiffers(now, was, i)) continue;
-                    colHi = left + i;
-                    break;
-                }
-                rowLo = std::min(rowLo, y);
-                rowHi = std::max(rowHi, y);
-                std::memcpy(was, now, span);
+            const std::size_t start = static_cast<std::size_t>(y) * rowBytes + left * 4;
+            const std::uint8_t* now = canvas.pixels.data() + start;
+            std::uint8_t* was = canvas.presented.data() + start;
+            if (std::memcmp(now, was, span) == 0) return;
+            for (int i = 0; i < std::min(width, colLo - left); i++) {
+                if (!PixelDiffers(now, was, i)) continue;
+                colLo = left + i;
+                break;
             }
-        }
+            for (int i = width - 1; i > std::max(-1, colHi - left); i--) {
+                if (!PixelDiffers(now, was, i)) continue;
+                colHi = left + i;
+                break;
+            }
+            rowLo = std::min(rowLo, y);
+            rowHi = std::max(rowHi, y);
+            std::memcpy(was, now, span);
+        });
+        for (int tx = 0; tx < tilesAcross; tx++) canvas.touched[ty][tx] = {0, 0, 0};
     }
     if (rowHi < 0) return PixelRect{};
     return PixelRect{colLo, rowLo, colHi - colLo + 1, rowHi - rowLo + 1};
