@@ -224,15 +224,11 @@ static void RedrawDamage() {
     canvas.rotation = rotation;
 }
 
-// While deferring, an operation that repeats the record needs nothing, and one that differs
-// takes the recorded one's place undrawn, both their boxes joining the damage. False when the
-// operation has to be drawn now: the frame is about to go unrecorded.
-static bool Defer(OpKind kind, const double (&p)[4], std::string_view text, const Image* image,
-                  const std::shared_ptr<const Image>& shared) {
-    if (RepeatsNext(kind, p, text, image)) {
-        record.count++;
-        return true;
-    }
+// While deferring, an operation that differs from the recorded one at its place takes that place
+// undrawn, both their boxes joining the damage. False when the operation has to be drawn now: the
+// frame is about to go unrecorded.
+static bool DeferChange(OpKind kind, const double (&p)[4], std::string_view text,
+                        const Image* image, const std::shared_ptr<const Image>& shared) {
     if (TooLargeToRecord(record.count, image)) return false;
     const PixelBox box = OperationBox(kind, p, text, image);
     record.damage.Add(box);
@@ -295,13 +291,17 @@ void ClearCanvas() {
                   [](const std::shared_ptr<const Image>& copy) { return copy.use_count() == 1; });
 }
 
-// Every drawing operation: compared with the record while deferring, else drawn and recorded.
-// A shared image is recorded by reference rather than copied.
+// Every drawing operation: compared with the record while deferring (a repeat needs nothing), else
+// drawn and recorded. A shared image is recorded by reference rather than copied.
 static void DrawThroughRecord(OpKind kind, const double (&p)[4], std::string_view text = {},
                               const Image* image = nullptr,
                               const std::shared_ptr<const Image>& shared = nullptr) {
     if (record.deferring) {
-        if (Defer(kind, p, text, image, shared)) return;
+        if (RepeatsNext(kind, p, text, image)) {
+            record.count++;
+            return;
+        }
+        if (DeferChange(kind, p, text, image, shared)) return;
         SettleFrame();
     }
     canvas.written = emptyBox;
