@@ -2,13 +2,36 @@
 // window surface, no GPU renderer), shown once, then 60 frames a second that take the window's
 // events and sleep until the next frame's time, drawing nothing. tools/measure_cpu runs it beside
 // vorniska to show what the program costs on top of merely being there.
+//
+// With --present X Y WIDTH HEIGHT it also shows that rectangle anew in every frame, its pixels
+// changed (a plain fill) and presented the way vorniska presents what changed: what showing a
+// figure that moves in every frame costs before anything is drawn.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-int main() {
+// Fills the rectangle with a grey that changes from frame to frame and presents it.
+static void PresentChangedRect(SDL_Window* window, const SDL_Rect& rect, unsigned frame) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return;
+    const Uint8 grey = frame & 255;
+    SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, grey, grey, grey));
+    SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+}
+
+int main(int argc, char** argv) {
+    SDL_Rect presented = {0, 0, 0, 0};
+    if (argc == 6 && std::strcmp(argv[1], "--present") == 0) {
+        presented = {std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                     std::atoi(argv[5])};
+    } else if (argc != 1) {
+        std::fprintf(stderr, "usage: bare_sdl_loop [--present X Y WIDTH HEIGHT]\n");
+        return 2;
+    }
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetMainReady();
@@ -29,11 +52,13 @@ int main() {
     }
     constexpr double frameMillis = 1000.0 / 60;
     double nextFrame = static_cast<double>(SDL_GetTicks64()) + frameMillis;
-    for (bool running = true; running;) {
+    bool running = true;
+    for (unsigned frame = 0; running; frame++) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) running = false;
         }
+        if (presented.w > 0 && presented.h > 0) PresentChangedRect(window, presented, frame);
         const double now = static_cast<double>(SDL_GetTicks64());
         double frameStart = now;
         if (now < nextFrame) {
