@@ -4,8 +4,9 @@
 // vorniska to show what the program costs on top of merely being there.
 //
 // With --present X Y WIDTH HEIGHT it also shows that rectangle anew in every frame, its pixels
-// changed (a plain fill) and presented the way vorniska presents what changed: what showing a
-// figure that moves in every frame costs before anything is drawn.
+// changed (a plain fill of the canvas) and presented the way vorniska presents what changed
+// (through its own shared image on X11, else SDL's window surface): what showing a figure that
+// moves in every frame costs before anything is drawn.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -14,11 +15,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/canvas.h"
+#include "platform/sdl/x11_shm_present.h"
+
 // Fills the rectangle with a grey that changes from frame to frame and presents it.
-static void PresentChangedRect(SDL_Window* window, const SDL_Rect& rect, unsigned frame) {
+static void PresentChangedRect(SDL_Window* window, bool shared, const SDL_Rect& rect,
+                               unsigned frame) {
+    const int grey = static_cast<int>(frame & 255);
+    if (shared) {
+        SetColour(grey, grey, grey);
+        DrawFilledRect(rect.x, rect.y, rect.w, rect.h);
+        ShmPresentRect(PixelRect{rect.x, rect.y, rect.w, rect.h});
+        return;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
-    const Uint8 grey = frame & 255;
     SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, grey, grey, grey));
     SDL_UpdateWindowSurfaceRects(window, &rect, 1);
 }
@@ -46,7 +57,10 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
-    if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
+    const bool shared = presented.w > 0 && StartShmPresent(window);
+    if (shared) {
+        ShmPresentRect(PixelRect{0, 0, windowWidth, windowHeight});
+    } else if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_UpdateWindowSurface(window);
     }
@@ -58,7 +72,9 @@ int main(int argc, char** argv) {
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) running = false;
         }
-        if (presented.w > 0 && presented.h > 0) PresentChangedRect(window, presented, frame);
+        if (presented.w > 0 && presented.h > 0) {
+            PresentChangedRect(window, shared, presented, frame);
+        }
         const double now = static_cast<double>(SDL_GetTicks64());
         double frameStart = now;
         if (now < nextFrame) {

@@ -1,22 +1,24 @@
-// The real window with SDL2: presenting through the window surface (no GPU renderer), copying only
-// the region that changed since the last present; a millisecond clock for pacing; input from
-// SDL's events, taken at every query and kept by the shared input bookkeeping.
+// The real window with SDL2: presenting through a shared image of our own on X11 and through the
+// window surface elsewhere (no GPU renderer), copying only the region that changed since the last
+// present; a millisecond clock for pacing; input from SDL's events, taken at every query and kept
+// by the shared input bookkeeping.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/canvas.h"
 #include "platform/input.h"
 #include "platform/input_bookkeeping.h"
+#include "platform/sdl/canvas_rows.h"
+#include "platform/sdl/x11_shm_present.h"
 #include "platform/window.h"
 
 static SDL_Window* window = nullptr;
 static bool presentWholeWindow = true;  // after opening and on every expose
+static bool shmPresent = false;         // presenting through x11_shm_present.cpp
 static double nextFrameMillis = 0;
 
 static bool mouseCaptured = false;
@@ -39,54 +41,37 @@ bool OpenWindow() {
         std::fprintf(stderr, "vorniska: cannot open the window: %s\n", SDL_GetError());
         return false;
     }
+    shmPresent = StartShmPresent(window);
     nextFrameMillis = static_cast<double>(SDL_GetTicks64()) + 1000.0 / framesPerSecond;
     return true;
 }
 
-// The window surface's pixel formats that a row copy or a swap of red and blue serves: the
-// canvas holds R, G, B, A bytes, and X servers mostly want B, G, R, x. SDL's general conversion
-// costs several times more per pixel.
+// The window surface's pixel formats that a row copy or a swap of red and blue serves. SDL's
+// general conversion costs several times more per pixel.
 static constexpr Uint32 bgrxFormat =
     SDL_BYTEORDER == SDL_BIG_ENDIAN ? SDL_PIXELFORMAT_BGRX8888 : SDL_PIXELFORMAT_XRGB8888;
 
-// Copies `width` canvas pixels into a surface row with blue and red swapped. Each pixel is
-// handled as a word, bytes 0 and 2 trading places 16 bits apart, which the compiler does many
-// pixels at a time; `lower` is whichever of the two sits in the word's lower bits.
-static void SwapRedBlue(const unsigned char* source, unsigned char* target, int width) {
-    constexpr bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
-    constexpr std::uint32_t kept = little ? 0xFF00FF00u : 0x00FF00FFu;
-    constexpr std::uint32_t lower = little ? 0x000000FFu : 0x0000FF00u;
-    for (int i = 0; i < width; i++) {
-        std::uint32_t p;
-        std::memcpy(&p, source + 4 * i, 4);
-        p = (p & kept) | ((p & lower) << 16) | ((p >> 16) & lower);
-        std::memcpy(target + 4 * i, &p, 4);
-    }
-}
-
 // Copies a rectangle of the canvas to the window surface and shows it.
 static void PresentRect(PixelRect rect) {
+    if (shmPresent) {
+        ShmPresentRect(rect);
+        return;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const int sourcePitch = windowWidth * 4;
-    const unsigned char* source = CanvasPixels() + rect.y * sourcePitch + rect.x * 4;
-    unsigned char* target = static_cast<unsigned char*>(surface->pixels) + rect.y * surface->pitch +
-                            rect.x * surface->format->BytesPerPixel;
+    unsigned char* target = static_cast<unsigned char*>(surface->pixels);
     const Uint32 format = surface->format->format;
     if (format == SDL_PIXELFORMAT_RGBA32 || format == SDL_PIXELFORMAT_BGRA32 ||
         format == bgrxFormat) {
-        for (int row = 0; row < rect.height; row++) {
-            const unsigned char* from = source + row * sourcePitch;
-            unsigned char* to = target + row * surface->pitch;
-            if (format == SDL_PIXELFORMAT_RGBA32)
-                std::memcpy(to, from, static_cast<std::size_t>(rect.width) * 4);
-            else
-                SwapRedBlue(from, to, rect.width);
-        }
+        CopyCanvasRect(rect, target, surface->pitch, format != SDL_PIXELFORMAT_RGBA32);
     } else {
-        SDL_ConvertPixels(rect.width, rect.height, SDL_PIXELFORMAT_RGBA32, source, sourcePitch,
-                          format, target, surface->pitch);
+        const int sourcePitch = windowWidth * 4;
+        SDL_ConvertPixels(rect.width, rect.height, SDL_PIXELFORMAT_RGBA32,
+                          CanvasPixels() + rect.y * sourcePitch + rect.x * 4, sourcePitch, format,
+                          target + rect.y * surface->pitch +
+                              rect.x * surface->format->BytesPerPixel,
+                          surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     const SDL_Rect update = {rect.x, rect.y, rect.width, rect.height};

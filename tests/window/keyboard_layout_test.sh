@@ -4,12 +4,7 @@
 # display the other tests use keeps its layout; -noreset keeps the layout when setxkbmap leaves.
 source "$(dirname "$0")/window_test_lib.sh" "$1"
 command -v setxkbmap >/dev/null || fail "setxkbmap is missing (package x11-xkb-utils)"
-Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>display.txt >/dev/null 2>&1 &
-xvfbPid=$!
-trap 'kill "$xvfbPid" 2>/dev/null; rm -rf "$studio"' EXIT
-for _ in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done
-[ -s display.txt ] || fail "the test's own X server did not start"
-export DISPLAY=":$(cat display.txt)"
+UseOwnXServer -noreset
 
 setxkbmap -layout fr || fail "cannot set the French layout"
 [ "$(setxkbmap -query | awk '/^layout:/ { print $2 }')" = fr ] || fail "the layout is not French"

@@ -37,6 +37,17 @@ StartProgram() {
     sleep 0.3
 }
 
+# UseOwnXServer [XVFB-OPTION...]: this test's own X server, started with the options given and
+# ended with the test; the programs started after it show their windows there.
+UseOwnXServer() {
+    Xvfb -displayfd 3 "$@" -screen 0 1280x800x24 -nolisten tcp 3>display.txt >/dev/null 2>&1 &
+    xvfbPid=$!
+    trap 'kill "$xvfbPid" 2>/dev/null; rm -rf "$studio"' EXIT
+    for _ in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done
+    [ -s display.txt ] || fail "the test's own X server did not start"
+    export DISPLAY=":$(cat display.txt)"
+}
+
 # MoveTo X Y: the mouse to window pixel (X, Y). (xdotool's --sync waits for a motion, which
 # never comes when the pointer is there already.)
 MoveTo() {

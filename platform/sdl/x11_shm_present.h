@@ -1,0 +1,15 @@
+// Presenting an X11 window from a shared-memory image of the program's own, without the round
+// trip to the X server that SDL's window surface makes after every present.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/canvas.h"
+
+// Takes over presenting for the window when it is an X11 window on a server that shares memory
+// with the program (a local one) and shows 8 bits a channel in 32-bit pixels; false when it is
+// not, and SDL's window surface presents as before.
+bool StartShmPresent(SDL_Window* window);
+
+// Shows a rectangle of the canvas in the window taken over by StartShmPresent.
+void ShmPresentRect(const PixelRect& rect);
