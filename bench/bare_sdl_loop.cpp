@@ -25,7 +25,7 @@ static void PresentChangedRect(SDL_Window* window, bool shared, const SDL_Rect& 
     if (shared) {
         SetColour(grey, grey, grey);
         DrawFilledRect(rect.x, rect.y, rect.w, rect.h);
-        ShmPresentRect(PixelRect{rect.x, rect.y, rect.w, rect.h});
+        ShmPresentChanges(false);
         return;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     }
     const bool shared = presented.w > 0 && StartShmPresent(window);
     if (shared) {
-        ShmPresentRect(PixelRect{0, 0, windowWidth, windowHeight});
+        ShmPresentChanges(true);
     } else if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_UpdateWindowSurface(window);

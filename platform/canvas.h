@@ -53,6 +53,9 @@ Image ReadBack(int x, int y, int width, int height);
 
 // The back buffer itself, windowWidth * windowHeight * 4 bytes, for the back ends.
 const unsigned char* CanvasPixels();
+// Handed each run [x0, x1) of pixel row y in which TakeChangedRect found a change: a back end that
+// keeps the presented picture itself brings just those pixels up to date.
+using ChangedRunVisitor = void (*)(int y, int x0, int x1);
 // The smallest rectangle whose pixels differ from those at the previous call, and forgets the
 // difference; an empty rectangle when nothing changed. The back ends call it once per present.
-PixelRect TakeChangedRect();
+PixelRect TakeChangedRect(ChangedRunVisitor visitChangedRun = nullptr);

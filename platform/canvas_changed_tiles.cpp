@@ -126,8 +126,9 @@ static bool PixelDiffers(const std::uint8_t* now, const std::uint8_t* was, int i
 // Compares the buffer with the last presented copy in the touched parts of tiles only, each run
 // of a row by memcmp. A changed run is searched for changed columns only from its ends up to the
 // changed columns found so far, so a tile costs about its changed rows, not its pixels. Changed
-// runs are copied into the presented copy, so afterwards it matches the buffer everywhere.
-PixelRect TakeChangedRect() {
+// runs are copied into the presented copy, so afterwards it matches the buffer everywhere, and
+// handed to the visitor while they are fresh in the cache.
+PixelRect TakeChangedRect(ChangedRunVisitor visitChangedRun) {
     SettleFrame();
     // A frame that repeated the one before touched nothing: no tile to look at.
     const std::uint64_t touchedRows = canvas.touchedRows;
@@ -156,6 +157,7 @@ PixelRect TakeChangedRect() {
             rowLo = std::min(rowLo, y);
             rowHi = std::max(rowHi, y);
             std::memcpy(was, now, span);
+            if (visitChangedRun != nullptr) visitChangedRun(y, left, right);
         });
         for (int tx = 0; tx < tilesAcross; tx++) canvas.touched[ty][tx] = {0, 0, 0};
     }

@@ -53,10 +53,6 @@ static constexpr Uint32 bgrxFormat =
 
 // Copies a rectangle of the canvas to the window surface and shows it.
 static void PresentRect(PixelRect rect) {
-    if (shmPresent) {
-        ShmPresentRect(rect);
-        return;
-    }
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
@@ -79,12 +75,14 @@ static void PresentRect(PixelRect rect) {
 }
 
 void Flip() {
-    PixelRect changed = TakeChangedRect();
-    if (presentWholeWindow) {
-        changed = {0, 0, windowWidth, windowHeight};
-        presentWholeWindow = false;
+    if (shmPresent) {
+        ShmPresentChanges(presentWholeWindow);
+    } else {
+        PixelRect changed = TakeChangedRect();
+        if (presentWholeWindow) changed = {0, 0, windowWidth, windowHeight};
+        if (changed.width > 0 && changed.height > 0) PresentRect(changed);
     }
-    if (changed.width > 0 && changed.height > 0) PresentRect(changed);
+    presentWholeWindow = false;
 
     // Sleep until this frame's time; after a late frame start the schedule afresh.
     const double now = static_cast<double>(SDL_GetTicks64());

@@ -4,7 +4,9 @@
 // a completion event and no wait. The shared image is written again only once the server has
 // read it: Xlib notes the last request the server had processed with every event and reply that
 // comes in, and the completion event is one, taken with the window's other events long before the
-// next frame. Only when nothing has come in since the put is there a round trip.
+// next frame. Only when nothing has come in since the put is there a round trip. The image holds
+// the presented picture, so only the runs of pixels that changed are written into it, while
+// finding them has them in the cache.
 #include "platform/sdl/x11_shm_present.h"
 
 #include <SDL_syswm.h>
@@ -100,15 +102,27 @@ bool StartShmPresent(SDL_Window* window) {
     return true;
 }
 
-// The server has read the image once it has processed the last put.
-void ShmPresentRect(const PixelRect& rect) {
+// Copies a changed run of the canvas into the image, which holds the presented picture.
+static void CopyChangedRun(int y, int x0, int x1) {
+    CopyCanvasRect(PixelRect{x0, y, x1 - x0, 1}, reinterpret_cast<unsigned char*>(image->data),
+                   image->bytes_per_line, swapRedBlue);
+}
+
+void ShmPresentChanges(bool wholeWindow) {
+    // The image is written only once the server has read it, that is processed the last put.
     if (lastPut != 0 && static_cast<long>(LastKnownRequestProcessed(display) - lastPut) < 0) {
         XSync(display, False);
     }
-    CopyCanvasRect(rect, reinterpret_cast<unsigned char*>(image->data), image->bytes_per_line,
-                   swapRedBlue);
+    PixelRect changed = TakeChangedRect(CopyChangedRun);
+    if (wholeWindow) {
+        changed = {0, 0, windowWidth, windowHeight};
+        CopyCanvasRect(changed, reinterpret_cast<unsigned char*>(image->data),
+                       image->bytes_per_line, swapRedBlue);
+    }
+    if (changed.width <= 0 || changed.height <= 0) return;
     lastPut = NextRequest(display);
-    XShmPutImage(display, shownWindow, gc, image, rect.x, rect.y, rect.x, rect.y,
-                 static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height), True);
+    XShmPutImage(display, shownWindow, gc, image, changed.x, changed.y, changed.x, changed.y,
+                 static_cast<unsigned>(changed.width), static_cast<unsigned>(changed.height),
+                 True);
     XFlush(display);
 }

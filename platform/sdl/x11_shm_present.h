@@ -11,5 +11,6 @@
 // not, and SDL's window surface presents as before.
 bool StartShmPresent(SDL_Window* window);
 
-// Shows a rectangle of the canvas in the window taken over by StartShmPresent.
-void ShmPresentRect(const PixelRect& rect);
+// Shows what changed on the canvas since the last present (TakeChangedRect) in the window taken
+// over by StartShmPresent; the whole canvas when `wholeWindow` (after an expose).
+void ShmPresentChanges(bool wholeWindow);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <ostream>
@@ -1256,19 +1257,33 @@ void PrintTo(const ChangedFrameCase& c, std::ostream* os) {
 
 class ChangedFrame : public CanvasTest, public ::testing::WithParamInterface<ChangedFrameCase> {};
 
+// A presented picture kept the way a back end keeps one: brought up to date with the changed runs
+// alone.
+Image mirror;
+void CopyRunToMirror(int y, int x0, int x1) {
+    const std::size_t at = (static_cast<std::size_t>(y) * windowWidth + x0) * 4;
+    std::memcpy(mirror.pixels.data() + at, CanvasPixels() + at,
+                static_cast<std::size_t>(x1 - x0) * 4);
+}
+
 // A frame drawn after the base frame was shown must leave exactly the picture the same frame
 // draws from scratch, and the changed rectangle must be exactly what differs from the base frame:
 // a damage box too small leaves old pixels or misses pixels of an operation drawn over a changed
-// one; one too large is wasted work but shows no fault, so the pixels are what is compared.
+// one; one too large is wasted work but shows no fault, so the pixels are what is compared. The
+// changed runs alone must bring a copy of the base frame up to the new one.
 TEST_P(ChangedFrame, MatchesTheFrameDrawnFromScratch) {
     const ChangedFrameCase& c = GetParam();
     DrawFrame(baseFrame);
     TakeChangedRect();
     const Image shown = ReadBack(0, 0, windowWidth, windowHeight);
+    mirror = shown;
     if (!c.unread.empty()) DrawFrame(c.unread);
     DrawFrame(c.after, c.readAt);
-    const PixelRect changed = TakeChangedRect();
+    const PixelRect changed = TakeChangedRect(CopyRunToMirror);
     const Image now = ReadBack(0, 0, windowWidth, windowHeight);
+    const PixelRect stale = DifferingRect(mirror, now);
+    EXPECT_TRUE(IsEmptyRect(stale)) << "the changed runs miss " << stale.x << "," << stale.y << " "
+                                    << stale.width << "x" << stale.height;
 
     ForgetRecordedFrame();
     DrawFrame(c.after);
