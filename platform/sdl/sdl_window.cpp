@@ -63,11 +63,11 @@ static void PresentRect(PixelRect rect) {
         CopyCanvasRect(rect, target, surface->pitch, format != SDL_PIXELFORMAT_RGBA32);
     } else {
         const int sourcePitch = windowWidth * 4;
-        SDL_ConvertPixels(rect.width, rect.height, SDL_PIXELFORMAT_RGBA32,
-                          CanvasPixels() + rect.y * sourcePitch + rect.x * 4, sourcePitch, format,
-                          target + rect.y * surface->pitch +
-                              rect.x * surface->format->BytesPerPixel,
-                          surface->pitch);
+        SDL_ConvertPixels(
+            rect.width, rect.height, SDL_PIXELFORMAT_RGBA32,
+            CanvasPixels() + rect.y * sourcePitch + rect.x * 4, sourcePitch, format,
+            target + rect.y * surface->pitch + rect.x * surface->format->BytesPerPixel,
+            surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     const SDL_Rect update = {rect.x, rect.y, rect.width, rect.height};

@@ -17,6 +17,7 @@
 #include <sys/shm.h>
 
 #include <bit>
+#include <cstddef>
 
 #include "platform/sdl/canvas_rows.h"
 
@@ -48,8 +49,8 @@ static int NoteAttachRefused(Display*, XErrorEvent*) {
 // Gives the image a segment of shared memory and has the server attach it; false when either
 // fails.
 static bool AttachSegment(Display* d, XImage* made) {
-    segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(made->bytes_per_line) * made->height,
-                           IPC_CREAT | 0600);
+    const std::size_t bytes = static_cast<std::size_t>(made->bytes_per_line) * made->height;
+    segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (segment.shmid < 0) return false;
     segment.shmaddr = made->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
     const bool mapped = segment.shmaddr != reinterpret_cast<char*>(-1);
@@ -122,7 +123,6 @@ void ShmPresentChanges(bool wholeWindow) {
     if (changed.width <= 0 || changed.height <= 0) return;
     lastPut = NextRequest(display);
     XShmPutImage(display, shownWindow, gc, image, changed.x, changed.y, changed.x, changed.y,
-                 static_cast<unsigned>(changed.width), static_cast<unsigned>(changed.height),
-                 True);
+                 static_cast<unsigned>(changed.width), static_cast<unsigned>(changed.height), True);
     XFlush(display);
 }

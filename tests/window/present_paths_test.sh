@@ -9,7 +9,9 @@ source "$(dirname "$0")/window_test_lib.sh" "$1"
 PixelColour() { "$convert" "$1" -alpha off -format "%[pixel:p{$2,$3}]" info:; }
 
 # Whether the program made a shared-memory segment (its own presenting image).
-MadeSharedImage() { ipcs -m -p | awk -v pid="$programPid" '$3 == pid { found = 1 } END { exit !found }'; }
+MadeSharedImage() {
+    ipcs -m -p | awk -v pid="$programPid" '$3 == pid { found = 1 } END { exit !found }'
+}
 
 dummyColour=$(PixelColour fig1/nu.png 0 0)
 
