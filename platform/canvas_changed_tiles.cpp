@@ -2,13 +2,18 @@
 // each holding per tile the rows and the columns concerned: what was drawn since the last clear
 // (everywhere else is still black, so a clear only has to blacken that) and what was drawn or
 // cleared since the last present (the only pixels TakeChangedRect has to compare with the
-// presented copy: a thin turned figure or a line of text covers little of each tile it crosses).
+// presented picture: a thin turned figure or a line of text covers little of each tile it
+// crosses). The presented picture is a copy of the canvas's own, or the picture a back end
+// presents from, so that the two need not both be kept up to date.
 // A bit per row of tiles says which rows have any part, so a frame that changed little does not
 // visit every tile.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/canvas_internal.h"
 
@@ -115,52 +120,146 @@ void ClearBox(const PixelBox& b) {
     }
 }
 
-// Whether pixel i of two rows differs.
-static bool PixelDiffers(const std::uint8_t* now, const std::uint8_t* was, int i) {
-    std::uint32_t a, b;
-    std::memcpy(&a, now + 4 * i, 4);
-    std::memcpy(&b, was + 4 * i, 4);
-    return a != b;
+//----------------------------------------------------------------------------------
+// The presented picture
+//----------------------------------------------------------------------------------
+
+// Pixel bytes as the presented picture holds them: the canvas's own, or with red and blue
+// trading places, bytes 0 and 2 of each pixel, 16 bits apart in a word; `lower` is whichever of
+// the two sits in the word's lower bits. The same on either byte order.
+template <bool swapped>
+static std::uint32_t AsPresented(std::uint32_t pixel) {
+    if constexpr (!swapped) {
+        return pixel;
+    } else {
+        constexpr bool little = std::endian::native == std::endian::little;
+        constexpr std::uint32_t kept = little ? 0xFF00FF00u : 0x00FF00FFu;
+        constexpr std::uint32_t lower = little ? 0x000000FFu : 0x0000FF00u;
+        return (pixel & kept) | ((pixel & lower) << 16) | ((pixel >> 16) & lower);
+    }
 }
 
-// Compares the buffer with the last presented copy in the touched parts of tiles only, each run
-// of a row by memcmp. A changed run is searched for changed columns only from its ends up to the
+static std::uint32_t Word(const std::uint8_t* bytes, int i) {
+    std::uint32_t word;
+    std::memcpy(&word, bytes + 4 * i, 4);
+    return word;
+}
+
+// Copies `count` canvas pixels into a row of a picture laid out as the template says. Each
+// pixel is a word, which the compiler handles many at a time.
+template <bool swapped>
+static void CopyPixels(const std::uint8_t* from, std::uint8_t* to, int count) {
+    if constexpr (!swapped) {
+        std::memcpy(to, from, static_cast<std::size_t>(count) * 4);
+    } else {
+        for (int i = 0; i < count; i++) {
+            const std::uint32_t word = AsPresented<true>(Word(from, i));
+            std::memcpy(to + 4 * i, &word, 4);
+        }
+    }
+}
+
+// Whether `count` canvas pixels show as they are in the picture.
+template <bool swapped>
+static bool SamePixels(const std::uint8_t* now, const std::uint8_t* was, int count) {
+    if constexpr (!swapped) {
+        return std::memcmp(now, was, static_cast<std::size_t>(count) * 4) == 0;
+    } else {
+        std::uint32_t differ = 0;
+        for (int i = 0; i < count; i++) differ |= AsPresented<true>(Word(now, i)) ^ Word(was, i);
+        return differ == 0;
+    }
+}
+
+void CopyCanvasRect(const PixelRect& rect, unsigned char* target, int pitch, bool swapRedBlue) {
+    const std::uint8_t* from = canvas.pixels.data() + rect.y * rowBytes + rect.x * 4;
+    unsigned char* to = target + static_cast<std::ptrdiff_t>(rect.y) * pitch + rect.x * 4;
+    for (int row = 0; row < rect.height; row++, from += rowBytes, to += pitch) {
+        if (swapRedBlue)
+            CopyPixels<true>(from, to, rect.width);
+        else
+            CopyPixels<false>(from, to, rect.width);
+    }
+}
+
+// Where the presented picture is: the canvas's own copy until a back end hands over its own.
+static std::uint8_t* shownPixels = nullptr;
+static std::size_t shownPitch = rowBytes;
+static bool shownSwapped = false;
+
+void PresentFrom(const PresentedPicture* picture) {
+    const PixelRect window{0, 0, windowWidth, windowHeight};
+    if (picture != nullptr) {
+        shownPixels = picture->pixels;
+        shownPitch = static_cast<std::size_t>(picture->pitch);
+        shownSwapped = picture->swapRedBlue;
+        CopyCanvasRect(window, shownPixels, picture->pitch, shownSwapped);
+        canvas.presented = {};
+        return;
+    }
+    // Back to a copy of the canvas's own, as the picture shows it.
+    std::vector<std::uint8_t> own(canvasBytes);
+    for (int y = 0; y < windowHeight; y++) {
+        const std::uint8_t* from = shownPixels ? shownPixels + y * shownPitch
+                                               : canvas.presented.data() + y * rowBytes;
+        // Swapping red and blue twice gives them back.
+        if (shownSwapped)
+            CopyPixels<true>(from, own.data() + y * rowBytes, windowWidth);
+        else
+            CopyPixels<false>(from, own.data() + y * rowBytes, windowWidth);
+    }
+    canvas.presented = std::move(own);
+    shownPixels = nullptr;
+    shownPitch = rowBytes;
+    shownSwapped = false;
+}
+
+//----------------------------------------------------------------------------------
+// Finding what changed
+//----------------------------------------------------------------------------------
+
+// Compares the buffer with the presented picture in the touched parts of tiles only, each run of
+// a row in one pass. A changed run is searched for changed columns only from its ends up to the
 // changed columns found so far, so a tile costs about its changed rows, not its pixels. Changed
-// runs are copied into the presented copy, so afterwards it matches the buffer everywhere, and
-// handed to the visitor while they are fresh in the cache.
-PixelRect TakeChangedRect(ChangedRunVisitor visitChangedRun) {
-    SettleFrame();
-    // A frame that repeated the one before touched nothing: no tile to look at.
+// runs are copied into the picture, so afterwards it shows the buffer everywhere.
+template <bool swapped>
+static PixelRect TakeChangedRectInto(std::uint8_t* shown, std::size_t pitch) {
     const std::uint64_t touchedRows = canvas.touchedRows;
-    if (touchedRows == 0) return PixelRect{};
     canvas.touchedRows = 0;
     int rowLo = windowHeight, rowHi = -1, colLo = windowWidth, colHi = -1;
     for (int ty = 0; ty < tilesDown; ty++) {
         if (!(touchedRows & (std::uint64_t{1} << ty))) continue;
         ForEachRun(canvas.touched[ty], ty, [&](int y, int left, int right) {
             const int width = right - left;
-            const std::size_t span = static_cast<std::size_t>(width) * 4;
-            const std::size_t start = static_cast<std::size_t>(y) * rowBytes + left * 4;
-            const std::uint8_t* now = canvas.pixels.data() + start;
-            std::uint8_t* was = canvas.presented.data() + start;
-            if (std::memcmp(now, was, span) == 0) return;
+            const std::uint8_t* now = canvas.pixels.data() + y * rowBytes + left * 4;
+            std::uint8_t* was = shown + y * pitch + left * 4;
+            if (SamePixels<swapped>(now, was, width)) return;
+            auto differs = [&](int i) { return AsPresented<swapped>(Word(now, i)) != Word(was, i); };
             for (int i = 0; i < std::min(width, colLo - left); i++) {
-                if (!PixelDiffers(now, was, i)) continue;
+                if (!differs(i)) continue;
                 colLo = left + i;
                 break;
             }
             for (int i = width - 1; i > std::max(-1, colHi - left); i--) {
-                if (!PixelDiffers(now, was, i)) continue;
+                if (!differs(i)) continue;
                 colHi = left + i;
                 break;
             }
             rowLo = std::min(rowLo, y);
             rowHi = std::max(rowHi, y);
-            std::memcpy(was, now, span);
-            if (visitChangedRun != nullptr) visitChangedRun(y, left, right);
+            CopyPixels<swapped>(now, was, width);
         });
         for (int tx = 0; tx < tilesAcross; tx++) canvas.touched[ty][tx] = {0, 0, 0};
     }
     if (rowHi < 0) return PixelRect{};
     return PixelRect{colLo, rowLo, colHi - colLo + 1, rowHi - rowLo + 1};
+}
+
+PixelRect TakeChangedRect() {
+    SettleFrame();
+    // A frame that repeated the one before touched nothing: no tile to look at.
+    if (canvas.touchedRows == 0) return PixelRect{};
+    if (shownPixels == nullptr) return TakeChangedRectInto<false>(canvas.presented.data(), rowBytes);
+    if (shownSwapped) return TakeChangedRectInto<true>(shownPixels, shownPitch);
+    return TakeChangedRectInto<false>(shownPixels, shownPitch);
 }

@@ -43,7 +43,8 @@ static_assert(tilesDown <= 64, "a bit per row of tiles");
 
 struct CanvasState {
     std::vector<std::uint8_t> pixels;     // the back buffer, rows top to bottom, RGBA
-    std::vector<std::uint8_t> presented;  // the buffer as it was at the last TakeChangedRect
+    std::vector<std::uint8_t> presented;  // the buffer as it was at the last TakeChangedRect,
+                                          // unless a back end keeps that picture (PresentFrom)
     std::vector<std::uint8_t> blackRow;   // one window row of opaque black, copied by clears
     std::uint8_t colour[4];               // the current colour as an opaque pixel
     bool white;                           // colour is white: image pixels pass untinted

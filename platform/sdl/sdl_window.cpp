@@ -12,7 +12,6 @@
 #include "platform/canvas.h"
 #include "platform/input.h"
 #include "platform/input_bookkeeping.h"
-#include "platform/sdl/canvas_rows.h"
 #include "platform/sdl/x11_shm_present.h"
 #include "platform/window.h"
 

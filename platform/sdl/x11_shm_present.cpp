@@ -4,9 +4,9 @@
 // a completion event and no wait. The shared image is written again only once the server has
 // read it: Xlib notes the last request the server had processed with every event and reply that
 // comes in, and the completion event is one, taken with the window's other events long before the
-// next frame. Only when nothing has come in since the put is there a round trip. The image holds
-// the presented picture, so only the runs of pixels that changed are written into it, while
-// finding them has them in the cache.
+// next frame. Only when nothing has come in since the put is there a round trip. The image is the
+// canvas's presented picture (PresentFrom): what changed is found by comparing the canvas with it
+// and written straight into it, with no copy of the presented picture besides.
 #include "platform/sdl/x11_shm_present.h"
 
 #include <SDL_syswm.h>
@@ -19,14 +19,12 @@
 #include <bit>
 #include <cstddef>
 
-#include "platform/sdl/canvas_rows.h"
 
 static Display* display = nullptr;
 static Window shownWindow = 0;
 static GC gc = nullptr;
 static XImage* image = nullptr;
 static XShmSegmentInfo segment;
-static bool swapRedBlue = false;
 static unsigned long lastPut = 0;  // the request number of the last put, 0 before the first
 
 // The byte of a 32-bit pixel that holds the channel of `mask`, or -1 when the channel is not
@@ -96,17 +94,13 @@ bool StartShmPresent(SDL_Window* window) {
     display = d;
     shownWindow = w;
     image = made;
-    swapRedBlue = red == 2;
     gc = XCreateGC(d, w, 0, nullptr);
+    const PresentedPicture picture{reinterpret_cast<unsigned char*>(made->data),
+                                   made->bytes_per_line, red == 2};
+    PresentFrom(&picture);
     // The program ends without detaching: the server lets go of a client's segments when its
     // connection closes, and the segment is marked for removal already.
     return true;
-}
-
-// Copies a changed run of the canvas into the image, which holds the presented picture.
-static void CopyChangedRun(int y, int x0, int x1) {
-    CopyCanvasRect(PixelRect{x0, y, x1 - x0, 1}, reinterpret_cast<unsigned char*>(image->data),
-                   image->bytes_per_line, swapRedBlue);
 }
 
 void ShmPresentChanges(bool wholeWindow) {
@@ -114,12 +108,8 @@ void ShmPresentChanges(bool wholeWindow) {
     if (lastPut != 0 && static_cast<long>(LastKnownRequestProcessed(display) - lastPut) < 0) {
         XSync(display, False);
     }
-    PixelRect changed = TakeChangedRect(CopyChangedRun);
-    if (wholeWindow) {
-        changed = {0, 0, windowWidth, windowHeight};
-        CopyCanvasRect(changed, reinterpret_cast<unsigned char*>(image->data),
-                       image->bytes_per_line, swapRedBlue);
-    }
+    PixelRect changed = TakeChangedRect();
+    if (wholeWindow) changed = {0, 0, windowWidth, windowHeight};
     if (changed.width <= 0 || changed.height <= 0) return;
     lastPut = NextRequest(display);
     XShmPutImage(display, shownWindow, gc, image, changed.x, changed.y, changed.x, changed.y,

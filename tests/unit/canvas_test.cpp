@@ -1257,42 +1257,60 @@ void PrintTo(const ChangedFrameCase& c, std::ostream* os) {
 
 class ChangedFrame : public CanvasTest, public ::testing::WithParamInterface<ChangedFrameCase> {};
 
-// A presented picture kept the way a back end keeps one: brought up to date with the changed runs
-// alone.
-Image mirror;
-void CopyRunToMirror(int y, int x0, int x1) {
-    const std::size_t at = (static_cast<std::size_t>(y) * windowWidth + x0) * 4;
-    std::memcpy(mirror.pixels.data() + at, CanvasPixels() + at,
-                static_cast<std::size_t>(x1 - x0) * 4);
+// A picture a back end presents from, with red and blue swapped as X servers mostly want them.
+std::vector<unsigned char> backEndPicture(rowBytes * windowHeight);
+
+// The back end's picture as the canvas's pixels, red and blue swapped back.
+Image BackEndPictureAsCanvas() {
+    Image out = MakeImage(windowWidth, windowHeight);
+    for (std::size_t i = 0; i < out.pixels.size(); i += 4) {
+        out.pixels[i] = backEndPicture[i + 2];
+        out.pixels[i + 1] = backEndPicture[i + 1];
+        out.pixels[i + 2] = backEndPicture[i];
+        out.pixels[i + 3] = backEndPicture[i + 3];
+    }
+    return out;
 }
 
 // A frame drawn after the base frame was shown must leave exactly the picture the same frame
 // draws from scratch, and the changed rectangle must be exactly what differs from the base frame:
 // a damage box too small leaves old pixels or misses pixels of an operation drawn over a changed
 // one; one too large is wasted work but shows no fault, so the pixels are what is compared. The
-// changed runs alone must bring a copy of the base frame up to the new one.
+// same must hold when a back end's own picture, red and blue swapped, is what was presented: the
+// changed rectangle found against it, and the picture brought up to the new frame.
 TEST_P(ChangedFrame, MatchesTheFrameDrawnFromScratch) {
     const ChangedFrameCase& c = GetParam();
-    DrawFrame(baseFrame);
-    TakeChangedRect();
-    const Image shown = ReadBack(0, 0, windowWidth, windowHeight);
-    mirror = shown;
-    if (!c.unread.empty()) DrawFrame(c.unread);
-    DrawFrame(c.after, c.readAt);
-    const PixelRect changed = TakeChangedRect(CopyRunToMirror);
-    const Image now = ReadBack(0, 0, windowWidth, windowHeight);
-    const PixelRect stale = DifferingRect(mirror, now);
-    EXPECT_TRUE(IsEmptyRect(stale)) << "the changed runs miss " << stale.x << "," << stale.y << " "
-                                    << stale.width << "x" << stale.height;
+    for (const bool backEndKeepsPicture : {false, true}) {
+        SCOPED_TRACE(backEndKeepsPicture ? "the back end's picture" : "the canvas's own copy");
+        ForgetRecordedFrame();
+        ClearCanvas();
+        DrawFrame(baseFrame);
+        TakeChangedRect();
+        const PresentedPicture picture{backEndPicture.data(), static_cast<int>(rowBytes), true};
+        if (backEndKeepsPicture) PresentFrom(&picture);
+        const Image shown = ReadBack(0, 0, windowWidth, windowHeight);
+        if (!c.unread.empty()) DrawFrame(c.unread);
+        DrawFrame(c.after, c.readAt);
+        const PixelRect changed = TakeChangedRect();
+        const Image now = ReadBack(0, 0, windowWidth, windowHeight);
+        if (backEndKeepsPicture) {
+            const PixelRect stale = DifferingRect(BackEndPictureAsCanvas(), now);
+            EXPECT_TRUE(IsEmptyRect(stale)) << "the picture is stale in " << stale.x << ","
+                                            << stale.y << " " << stale.width << "x"
+                                            << stale.height;
+            PresentFrom(nullptr);
+        }
 
-    ForgetRecordedFrame();
-    DrawFrame(c.after);
-    const Image fresh = ReadBack(0, 0, windowWidth, windowHeight);
-    const PixelRect wrong = DifferingRect(now, fresh);
-    EXPECT_TRUE(IsEmptyRect(wrong))
-        << "pixels differ from the frame drawn from scratch in " << wrong.x << "," << wrong.y << " "
-        << wrong.width << "x" << wrong.height;
-    ExpectRect(changed, DifferingRect(shown, fresh));
+        ForgetRecordedFrame();
+        DrawFrame(c.after);
+        const Image fresh = ReadBack(0, 0, windowWidth, windowHeight);
+        const PixelRect wrong = DifferingRect(now, fresh);
+        EXPECT_TRUE(IsEmptyRect(wrong))
+            << "pixels differ from the frame drawn from scratch in " << wrong.x << "," << wrong.y
+            << " " << wrong.width << "x" << wrong.height;
+        ExpectRect(changed, DifferingRect(shown, fresh));
+        TakeChangedRect();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
