@@ -171,14 +171,19 @@ static bool SamePixels(const std::uint8_t* now, const std::uint8_t* was, int cou
     }
 }
 
+// CopyPixels for a layout known only at run time.
+static void CopyRow(const std::uint8_t* from, std::uint8_t* to, int count, bool swapped) {
+    if (swapped)
+        CopyPixels<true>(from, to, count);
+    else
+        CopyPixels<false>(from, to, count);
+}
+
 void CopyCanvasRect(const PixelRect& rect, unsigned char* target, int pitch, bool swapRedBlue) {
     const std::uint8_t* from = canvas.pixels.data() + rect.y * rowBytes + rect.x * 4;
     unsigned char* to = target + static_cast<std::ptrdiff_t>(rect.y) * pitch + rect.x * 4;
     for (int row = 0; row < rect.height; row++, from += rowBytes, to += pitch) {
-        if (swapRedBlue)
-            CopyPixels<true>(from, to, rect.width);
-        else
-            CopyPixels<false>(from, to, rect.width);
+        CopyRow(from, to, rect.width, swapRedBlue);
     }
 }
 
@@ -200,13 +205,10 @@ void PresentFrom(const PresentedPicture* picture) {
     // Back to a copy of the canvas's own, as the picture shows it.
     std::vector<std::uint8_t> own(canvasBytes);
     for (int y = 0; y < windowHeight; y++) {
-        const std::uint8_t* from = shownPixels ? shownPixels + y * shownPitch
-                                               : canvas.presented.data() + y * rowBytes;
+        const std::uint8_t* from =
+            shownPixels ? shownPixels + y * shownPitch : canvas.presented.data() + y * rowBytes;
         // Swapping red and blue twice gives them back.
-        if (shownSwapped)
-            CopyPixels<true>(from, own.data() + y * rowBytes, windowWidth);
-        else
-            CopyPixels<false>(from, own.data() + y * rowBytes, windowWidth);
+        CopyRow(from, own.data() + y * rowBytes, windowWidth, shownSwapped);
     }
     canvas.presented = std::move(own);
     shownPixels = nullptr;
@@ -234,7 +236,9 @@ static PixelRect TakeChangedRectInto(std::uint8_t* shown, std::size_t pitch) {
             const std::uint8_t* now = canvas.pixels.data() + y * rowBytes + left * 4;
             std::uint8_t* was = shown + y * pitch + left * 4;
             if (SamePixels<swapped>(now, was, width)) return;
-            auto differs = [&](int i) { return AsPresented<swapped>(Word(now, i)) != Word(was, i); };
+            auto differs = [&](int i) {
+                return AsPresented<swapped>(Word(now, i)) != Word(was, i);
+            };
             for (int i = 0; i < std::min(width, colLo - left); i++) {
                 if (!differs(i)) continue;
                 colLo = left + i;
@@ -259,7 +263,8 @@ PixelRect TakeChangedRect() {
     SettleFrame();
     // A frame that repeated the one before touched nothing: no tile to look at.
     if (canvas.touchedRows == 0) return PixelRect{};
-    if (shownPixels == nullptr) return TakeChangedRectInto<false>(canvas.presented.data(), rowBytes);
+    if (shownPixels == nullptr)
+        return TakeChangedRectInto<false>(canvas.presented.data(), rowBytes);
     if (shownSwapped) return TakeChangedRectInto<true>(shownPixels, shownPitch);
     return TakeChangedRectInto<false>(shownPixels, shownPitch);
 }

@@ -19,7 +19,6 @@
 #include <bit>
 #include <cstddef>
 
-
 static Display* display = nullptr;
 static Window shownWindow = 0;
 static GC gc = nullptr;
