@@ -8,7 +8,7 @@
 #include "editor/editor_sections.h"
 #include "editor/status_message.h"
 #include "export/grab_and_save.h"
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "platform/input.h"
 #include "platform/window.h"
 #include "pose/pose_table.h"

@@ -8,7 +8,7 @@
 #include "app/editor_loop.h"
 #include "app/title_screen.h"
 #include "editor/status_message.h"
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/window.h"

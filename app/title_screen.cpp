@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "platform/input.h"
 #include "platform/window.h"
 

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "platform/sdl/x11_shm_present.h"
 
 // Fills the rectangle with a grey that changes from frame to frame and presents it.

@@ -10,8 +10,8 @@
 
 #include "app/editor_loop.h"
 #include "bench/editor_session.h"
-#include "platform/canvas.h"
-#include "platform/canvas_internal.h"
+#include "platform/canvas/canvas_present.h"
+#include "platform/canvas/canvas_internal.h"
 #include "platform/image.h"
 #include "render/draw_figure.h"
 #include "tests/fixtures/fixture_figures.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "editor/status_message.h"
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "platform/headless/headless_script.h"
 #include "platform/input.h"
 #include "platform/random.h"

@@ -16,7 +16,7 @@
 #include "export/animation_export.h"
 #include "export/grab_and_save.h"
 #include "export/playback_pause.h"
-#include "platform/canvas.h"
+#include "platform/canvas/canvas_present.h"
 #include "platform/headless/headless_script.h"
 #include "platform/image_file.h"
 #include "platform/random.h"

@@ -14,9 +14,9 @@
 
 #include "app/editor_loop.h"
 #include "bench/editor_session.h"
-#include "platform/canvas.h"
-#include "platform/canvas_internal.h"
-#include "platform/font8x16.h"
+#include "platform/canvas/canvas.h"
+#include "platform/canvas/canvas_internal.h"
+#include "platform/canvas/font8x16.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Turning the parts of the current pose by holding a mouse button over the dummy.
 #include "editor/editor_sections.h"
 #include "editor/status_message.h"
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "platform/input.h"
 #include "pose/pose_table.h"
 

@@ -5,7 +5,7 @@
 
 #include "editor/editor_sections.h"
 #include "editor/status_message.h"
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "platform/input.h"
 #include "pose/pose_routines.h"
 #include "pose/pose_table.h"

@@ -6,7 +6,7 @@
 #include "editor/status_message.h"
 #include "export/animation_export.h"
 #include "export/playback_pause.h"
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "platform/input.h"
 #include "platform/window.h"
 #include "pose/pose_table.h"

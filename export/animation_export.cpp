@@ -9,7 +9,7 @@
 
 #include "export/grab_and_save.h"
 #include "export/playback_pause.h"
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "platform/image.h"
 #include "platform/image_file.h"
 #include "platform/input.h"

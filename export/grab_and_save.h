@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 
 // The 400 x 400 rectangle centred on the head point of row currentRow, read at the moment of the
 // call. It is not clipped to the window; what lies outside reads back as black.

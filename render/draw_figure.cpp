@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "platform/random.h"
 #include "pose/pose_table.h"
 #include "render/figure_set.h"

@@ -85,9 +85,7 @@ BuildWebTargets() {
     # Debian's emscripten finds its node modules only through NODE_PATH.
     export NODE_PATH=/usr/share/nodejs
     if [ ! -f build-web/CMakeCache.txt ]; then
-        cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
-            >/dev/null || exit 1
+        cmake --preset web >/dev/null || exit 1
     fi
     cmake --build build-web -j "$(nproc)" --target "$@" || exit 1
 }

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/canvas.h"
+#include "platform/canvas/canvas_present.h"
 #include "platform/headless/headless_script.h"
 #include "platform/input.h"
-#include "platform/input_bookkeeping.h"
+#include "platform/input/input_bookkeeping.h"
 #include "platform/window.h"
 
 static constexpr double frameMicros = 1000000.0 / framesPerSecond;

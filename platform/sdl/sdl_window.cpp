@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/canvas.h"
+#include "platform/canvas/canvas_present.h"
 #include "platform/input.h"
-#include "platform/input_bookkeeping.h"
+#include "platform/input/input_bookkeeping.h"
 #include "platform/sdl/x11_shm_present.h"
 #include "platform/window.h"
 

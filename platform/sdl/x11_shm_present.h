@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform/canvas.h"
+#include "platform/canvas/canvas_present.h"
 
 // Takes over presenting for the window when it is an X11 window on a server that shares memory
 // with the program (a local one) and shows 8 bits a channel in 32-bit pixels, its image becoming

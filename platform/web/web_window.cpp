@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/canvas.h"
+#include "platform/canvas/canvas_present.h"
 #include "platform/input.h"
-#include "platform/input_bookkeeping.h"
+#include "platform/input/input_bookkeeping.h"
 #include "platform/window.h"
 
 // The page's side: page.js keeps the queue and the canvas.

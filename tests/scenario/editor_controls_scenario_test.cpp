@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "editor/status_message.h"
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "platform/image_file.h"
 #include "platform/input.h"
 #include "platform/random.h"

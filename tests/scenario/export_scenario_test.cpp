@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "editor/status_message.h"
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "platform/image_file.h"
 #include "platform/input.h"
 #include "pose/pose_table.h"

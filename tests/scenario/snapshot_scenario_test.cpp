@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "editor/status_message.h"
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "platform/input.h"
 #include "pose/pose_table.h"
 #include "tests/fixtures/fixture_figures.h"

@@ -4,7 +4,7 @@
 
 #include "app/title_screen.h"
 #include "editor/status_message.h"
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "platform/input.h"
 #include "platform/random.h"
 #include "pose/pose_table.h"

@@ -1,7 +1,7 @@
 // Canvas operations: where images, text, rectangles and lines land, the mask and tint rules,
 // clipping at the window edges, stretching, read-back and the change tracking of the back
 // buffer.
-#include "platform/canvas.h"
+#include "platform/canvas/canvas_present.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/canvas_internal.h"
-#include "platform/font8x16.h"
+#include "platform/canvas/canvas_internal.h"
+#include "platform/canvas/font8x16.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "platform/input_bookkeeping.h"
+#include "platform/input/input_bookkeeping.h"
 
 namespace {
 

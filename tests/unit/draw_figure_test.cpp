@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "platform/random.h"
 #include "pose/pose_table.h"
 #include "render/figure_set.h"

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "platform/image_file.h"
 #include "render/draw_figure.h"
 #include "render/figure_set.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/image_file.h"
-#include "platform/web/stb_png_decode.h"
+#include "platform/stb_png/stb_png_decode.h"
 
 namespace {
 

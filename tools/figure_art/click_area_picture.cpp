@@ -3,7 +3,7 @@
 // with a legend of the numbers and part names beside it.
 #include <string>
 
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "tools/figure_art/figure_art.h"
 
 static constexpr int pictureScale = 3;

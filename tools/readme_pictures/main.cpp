@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 #include "platform/headless/headless_script.h"
 #include "platform/image_file.h"
 #include "platform/input.h"

@@ -4,7 +4,7 @@
 
 #include "zlib.h"
 
-// stb_image_write's deflate, compiled with its implementation in platform/web/stb_png_encode.cpp;
+// stb_image_write's deflate, compiled with its implementation in platform/stb_png/stb_png_encode.cpp;
 // its header declares it only there.
 extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int dataLength, int* outLength,
                                              int quality);

@@ -11,8 +11,8 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/canvas_internal.h"
-#include "platform/font8x16.h"
+#include "platform/canvas/canvas_internal.h"
+#include "platform/canvas/font8x16.h"
 
 // Positions are pinned to +-2^28 pixels: far off the window, yet every sum of two stays an int
 // and line arithmetic in 64 bits cannot overflow.

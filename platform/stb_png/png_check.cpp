@@ -2,13 +2,13 @@
 // loader uses them (every CRC checked, ancillary ones too; header limits; tRNS and PLTE judged
 // the way libpng keeps or ignores them; chunks after the image data only checked and skipped),
 // and rebuilds the file as a stream that stb reads the same way.
-#include "platform/web/png_check.h"
+#include "platform/stb_png/png_check.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 
-#include "platform/web/png_inflate.h"
+#include "platform/stb_png/png_inflate.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Key hits, button states, quick taps, the mouse position and the close request, once for every
 // back end.
-#include "platform/input_bookkeeping.h"
+#include "platform/input/input_bookkeeping.h"
 
 #include <array>
 #include <chrono>

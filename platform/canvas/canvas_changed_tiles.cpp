@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/canvas_internal.h"
+#include "platform/canvas/canvas_internal.h"
 
 // The pixels of tile (tx, ty), cut at the window's right and bottom edges.
 static PixelBox TileBox(int tx, int ty) {

@@ -3,7 +3,7 @@
 // stops asking, and what zlib could still decode from the piece it holds (up to the next byte it
 // would have to write) is judged too: the next block's header, a final block's end and its
 // Adler-32. Everything after that is left to libpng's lenient last look, which refuses nothing.
-#include "platform/web/png_inflate.h"
+#include "platform/stb_png/png_inflate.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 
 #include "platform/image_file.h"
 #include "platform/regular_file.h"
-#include "platform/web/stb_png_decode.h"
+#include "platform/stb_png/stb_png_decode.h"
 
 std::optional<Image> LoadImage(std::string_view path, int flags, ImageFault* why) {
     ImageFault fault = ImageFault::missing;

@@ -1,6 +1,6 @@
 // The vorniska 8x16 font: the glyphs of characters 32..127 in 8 x 16 pixel cells, compiled in so
 // text needs no font lookup at run time. Derived from Terminus Font by Dimitar Toshkov Zhekov,
-// used under the SIL Open Font License 1.1 (see platform/font8x16_LICENSE.txt).
+// used under the SIL Open Font License 1.1 (see platform/canvas/font8x16_LICENSE.txt).
 #pragma once
 
 #include <cstdint>

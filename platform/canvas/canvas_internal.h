@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "platform/canvas/canvas_present.h"
 
 // A box of whole pixels [x0, x1) x [y0, y1) inside the window; empty when x0 >= x1 or y0 >= y1.
 struct PixelBox {

@@ -2,13 +2,6 @@
 # libpng's place, platform/web is the back end, and the site lands in site/ of the build folder.
 # The unit and scenario tests are built too and run under node.
 
-# What the browser build takes the place of: libpng's sources and threads.
-set(NATIVE_ONLY_PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/image_file.cpp
-  ${CMAKE_SOURCE_DIR}/platform/png_encode.cpp ${CMAKE_SOURCE_DIR}/platform/background_work.cpp)
-set(WEB_PLATFORM_SOURCES platform/web/png_check.cpp platform/web/png_inflate.cpp platform/web/stb_png_decode.cpp
-  platform/web/stb_image_file.cpp platform/web/stb_png_encode.cpp
-  platform/web/background_work_now.cpp)
-
 # Debian's stb headers live in /usr/include, which must not become an include folder of the
 # emscripten build (its C library headers would shadow emscripten's); copy the two we use.
 find_path(STB_SOURCE_DIR stb/stb_image.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH)
@@ -19,18 +12,6 @@ set(STB_INCLUDE_DIR ${CMAKE_BINARY_DIR}/stb_include)
 foreach(header stb_image.h stb_image_write.h)
   configure_file(${STB_SOURCE_DIR}/stb/${header} ${STB_INCLUDE_DIR}/stb/${header} COPYONLY)
 endforeach()
-
-# GoogleTest from Debian's sources (package googletest), built by em++, when they are there.
-set(GTest_FOUND FALSE)
-if(EXISTS /usr/src/googletest/CMakeLists.txt)
-  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  add_library(GTest::gtest ALIAS gtest)
-  add_library(GTest::gtest_main ALIAS gtest_main)
-  set(GTest_FOUND TRUE)
-endif()
 
 # The test fixtures' two zlib calls, from stb's deflate: emscripten's own zlib would have to be
 # downloaded.
@@ -65,7 +46,7 @@ set(WEB_PAGE_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sALLOW_MEMORY
 # fig1 .. fig5), and our own index.html and page.js.
 function(AddWebSite)
   set(site ${CMAKE_BINARY_DIR}/site)
-  add_executable(vorniska app/main.cpp platform/web/web_window.cpp)
+  add_executable(vorniska app/main.cpp ${WINDOW_SOURCES})
   target_link_libraries(vorniska PRIVATE vorniska_program)
   set_target_properties(vorniska PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
   set(preload)

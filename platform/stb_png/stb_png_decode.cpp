@@ -1,13 +1,13 @@
 // Decoding PNG files with stb_image behind the checks of png_check.cpp, so that the same files
 // load, to the same pixels, as with libpng: 16-bit samples are decoded as they are and reduced by
 // libpng's rounding rule, and the mask looks at the file's own samples.
-#include "platform/web/stb_png_decode.h"
+#include "platform/stb_png/stb_png_decode.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/web/png_check.h"
+#include "platform/stb_png/png_check.h"
 
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO

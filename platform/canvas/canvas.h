@@ -1,7 +1,6 @@
 // The software back buffer of 1022 x 720 RGBA pixels that every drawing operation writes into.
 // A flip hands it to the window back end unchanged, so it keeps its content across a flip and a
-// read-back is a plain copy. The canvas also tracks which pixels changed since the last present,
-// so a back end can copy only that region to the screen.
+// read-back is a plain copy. What the back ends present from is in canvas_present.h.
 #pragma once
 
 #include <memory>
@@ -50,25 +49,3 @@ void DrawImageStretched(const Image& image, double x, double y, double width, do
 
 // Exactly the rectangle asked for, alpha 255 everywhere; pixels outside the window are black.
 Image ReadBack(int x, int y, int width, int height);
-
-// The back buffer itself, windowWidth * windowHeight * 4 bytes, for the back ends.
-const unsigned char* CanvasPixels();
-// The smallest rectangle whose pixels differ from those at the previous call, and forgets the
-// difference; an empty rectangle when nothing changed. The back ends call it once per present.
-PixelRect TakeChangedRect();
-
-// Copies `rect` of the canvas to the same place in `target`, whose rows are `pitch` bytes apart
-// and whose pixels are 4 bytes, as they are (R, G, B, A) or with red and blue swapped (B, G, R, A).
-void CopyCanvasRect(const PixelRect& rect, unsigned char* target, int pitch, bool swapRedBlue);
-
-// A window-sized picture of 4-byte pixels that a back end presents from and keeps, laid out as
-// CopyCanvasRect writes.
-struct PresentedPicture {
-    unsigned char* pixels;
-    int pitch;
-    bool swapRedBlue;
-};
-// Hands the canvas the back end's picture, which it fills with the canvas at once: from then on
-// TakeChangedRect compares the canvas with that picture and writes what changed into it, in
-// place of a copy of its own. nullptr goes back to a copy of its own, made from the picture.
-void PresentFrom(const PresentedPicture* picture);

@@ -1,5 +1,5 @@
 # Cross-building the Windows program with mingw-w64 (Debian's g++-mingw-w64-x86-64-posix):
-#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake
 # The posix flavour of the compiler gives std::thread and friends through winpthreads, which the
 # static link below folds into the executable.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "platform/image_file.h"
-#include "platform/png_encode.h"
+#include "platform/png/png_encode.h"
 
 // Symbolic links followed from the named path before the write gives up (as the system's own
 // limit for path lookups).

@@ -1,6 +1,6 @@
 // PNG encoding through libpng. libpng reports errors by longjmp, so the function that holds the
 // setjmp works on plain data only. Warnings are swallowed: a failed write is a return value.
-#include "platform/png_encode.h"
+#include "platform/png/png_encode.h"
 
 #include <png.h>
 

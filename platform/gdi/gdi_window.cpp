@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/canvas.h"
+#include "platform/canvas/canvas_present.h"
 #include "platform/input.h"
-#include "platform/input_bookkeeping.h"
+#include "platform/input/input_bookkeeping.h"
 #include "platform/window.h"
 
 //----------------------------------------------------------------------------------

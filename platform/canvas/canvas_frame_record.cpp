@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/canvas_internal.h"
+#include "platform/canvas/canvas_internal.h"
 #include "platform/image.h"
 
 // Where the buffer may differ from a clear and then the record: a few boxes, so that a changed

@@ -2,7 +2,7 @@
 // own choice of row filters at the given deflate level.
 #include <cstdlib>
 
-#include "platform/png_encode.h"
+#include "platform/png/png_encode.h"
 
 #define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION

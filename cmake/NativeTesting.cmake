@@ -1,0 +1,75 @@
+# The layers only the Linux build has: the real program in a real X window (window), killed
+# during exports (robustness), installed and packaged (packaging), the page in headless Chromium
+# beside the native build (browser), the sanitizer build's soak, the fuzz target and the
+# benchmarks.
+
+# The browser build's PNG decoder, stb behind our own checks, against the libpng loader.
+add_executable(web_png_tests tests/web/png_check_against_libpng_test.cpp
+  platform/stb_png/png_check.cpp platform/stb_png/png_inflate.cpp
+  platform/stb_png/stb_png_decode.cpp)
+target_link_libraries(web_png_tests PRIVATE platform_common GTest::gtest_main)
+target_compile_definitions(web_png_tests PRIVATE STUDIO_DIR="${TEST_STUDIO_DIR}")
+gtest_discover_tests(web_png_tests PROPERTIES LABELS "unit;${EXTRA_LABELS}")
+
+# The web page in headless Chromium: its downloads are compared with the native build's files
+# of the same session, which replay_session writes. ./test builds the site and the npm packages
+# first. The sanitizer build does not repeat it.
+add_executable(replay_session tests/browser/replay_session.cpp)
+target_link_libraries(replay_session PRIVATE vorniska_program platform_headless)
+if(NOT VORNISKA_SANITIZE AND NOT VORNISKA_FUZZ)
+  set(VORNISKA_WEB_SITE ${CMAKE_SOURCE_DIR}/build-web/site CACHE PATH
+    "the web build's site folder")
+  add_test(NAME browser.page_session
+    COMMAND node ${CMAKE_SOURCE_DIR}/tests/browser/page_session_test.js
+      ${VORNISKA_WEB_SITE} $<TARGET_FILE:replay_session> ${CMAKE_SOURCE_DIR}/studio
+      ${CMAKE_BINARY_DIR}/browser_session)
+  set_tests_properties(browser.page_session PROPERTIES LABELS browser TIMEOUT 300
+    ENVIRONMENT NODE_PATH=${CMAKE_SOURCE_DIR}/tests/browser/node_modules)
+endif()
+
+# The real program in a real X window, driven with xdotool, and killed during exports by the
+# robustness layer.
+add_executable(check_whole_png tests/robustness/check_whole_png.cpp)
+target_link_libraries(check_whole_png PRIVATE platform_common)
+add_executable(send_close_request tests/window/send_close_request.cpp)
+target_link_libraries(send_close_request PRIVATE X11::X11)
+AddScriptTests(window RESOURCE_LOCK display TIMEOUT 120)
+# The kill test and the installed files and the .deb, checked with the desktop's and Debian's own
+# tools, are the Release build's: the sanitizer and fuzz builds are never packaged.
+if(NOT VORNISKA_SANITIZE AND NOT VORNISKA_FUZZ)
+  AddScriptTests(robustness RESOURCE_LOCK display TIMEOUT 300)
+  AddScriptTests(packaging TIMEOUT 300)
+endif()
+
+# A soak of random input through the whole program, under the sanitizers.
+if(VORNISKA_SANITIZE)
+  add_executable(random_input_soak tests/sanitize/random_input_soak.cpp)
+  target_link_libraries(random_input_soak PRIVATE scenario_support GTest::gtest_main)
+  add_test(NAME sanitize.random_input_soak COMMAND random_input_soak)
+  set_tests_properties(sanitize.random_input_soak PROPERTIES LABELS sanitize TIMEOUT 600)
+  foreach(program vorniska unit_tests scenario_tests random_input_soak make_fixture_studio
+      make_png_samples)
+    target_sources(${program} PRIVATE tests/sanitize/sanitizer_defaults.cpp)
+  endforeach()
+endif()
+
+# The fuzz target of the image loader; ./test runs it for a minute (fuzz/run_fuzz.sh runs it for
+# as long as you like).
+if(VORNISKA_FUZZ)
+  add_executable(fuzz_image_load fuzz/fuzz_image_load.cpp)
+  target_link_libraries(fuzz_image_load PRIVATE platform_common)
+  target_link_options(fuzz_image_load PRIVATE -fsanitize=fuzzer)
+  add_test(NAME robustness.fuzz_image_load
+    COMMAND bash ${CMAKE_SOURCE_DIR}/fuzz/run_fuzz.sh ${CMAKE_BINARY_DIR} 60)
+  set_tests_properties(robustness.fuzz_image_load PROPERTIES LABELS robustness TIMEOUT 180)
+endif()
+
+# SDL's software renderer and libpng on their own are what the canvas and the exports are
+# measured against.
+if(benchmark_FOUND)
+  file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS bench/*.cpp)
+  list(REMOVE_ITEM BENCH_SOURCES ${CMAKE_SOURCE_DIR}/bench/bare_sdl_loop.cpp)
+  add_executable(vorniska_bench ${BENCH_SOURCES})
+  target_link_libraries(vorniska_bench PRIVATE vorniska_program platform_headless test_fixtures
+    SDL2::SDL2 PNG::PNG benchmark::benchmark_main)
+endif()

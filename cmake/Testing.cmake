@@ -1,0 +1,107 @@
+# The tests, their fixtures and the benchmarks. CTest labels name the layers: unit and scenario
+# (under node in the web build, under Wine in the Windows build, where both are labelled with
+# their layer's name), window, packaging, robustness, sanitize, windows, node and browser.
+enable_testing()
+include(GoogleTest)
+
+file(GLOB TEST_FIXTURE_SOURCES CONFIGURE_DEPENDS tests/fixtures/*.cpp)
+list(FILTER TEST_FIXTURE_SOURCES EXCLUDE REGEX ".*/make_[a-z_]+\\.cpp$")
+if(WIN32)
+  find_package(ZLIB REQUIRED)
+  set(UNIT_LABEL windows)
+  set(SCENARIO_LABEL windows)
+  # The tests find the shipped sets through Wine's drive for the root of the file system.
+  set(TEST_STUDIO_DIR "Z:${CMAKE_SOURCE_DIR}/studio")
+  set(GTEST_DISCOVERY DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  list(FILTER TEST_FIXTURE_SOURCES EXCLUDE REGEX ".*_posix\\.cpp$")
+elseif(EMSCRIPTEN)
+  # Under node: the layer's own label, and the fixtures' process rights and zlib calls of their
+  # own (see Web.cmake).
+  set(UNIT_LABEL node)
+  set(SCENARIO_LABEL node)
+  set(TEST_STUDIO_DIR "${CMAKE_SOURCE_DIR}/studio")
+  list(FILTER TEST_FIXTURE_SOURCES EXCLUDE REGEX ".*(_windows|/process_rights_posix)\\.cpp$")
+  list(APPEND TEST_FIXTURE_SOURCES tests/web/process_rights_node.cpp)
+  AddNodeFixtures()
+else()
+  set(UNIT_LABEL unit)
+  set(SCENARIO_LABEL scenario)
+  set(TEST_STUDIO_DIR "${CMAKE_SOURCE_DIR}/studio")
+  list(FILTER TEST_FIXTURE_SOURCES EXCLUDE REGEX ".*_windows\\.cpp$")
+endif()
+# The sanitizer build runs the unit, scenario and window tests under ASan and UBSan: each of
+# them carries the label sanitize as well.
+set(EXTRA_LABELS)
+if(VORNISKA_SANITIZE)
+  set(EXTRA_LABELS sanitize)
+endif()
+
+add_library(test_fixtures STATIC ${TEST_FIXTURE_SOURCES})
+target_link_libraries(test_fixtures PUBLIC platform_common PRIVATE ZLIB::ZLIB)
+add_executable(make_fixture_studio tests/fixtures/make_fixture_studio.cpp)
+target_link_libraries(make_fixture_studio PRIVATE test_fixtures)
+add_executable(make_png_samples tests/fixtures/make_png_samples.cpp)
+target_link_libraries(make_png_samples PRIVATE test_fixtures)
+
+file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS tests/unit/*.cpp)
+if(WIN32 OR EMSCRIPTEN)
+  # Tests of what only POSIX systems have (file-size limits, symbolic links, folder permissions,
+  # processes killed while writing) are not built for Windows or for node; each such file is one
+  # skipped test that says so.
+  file(GLOB POSIX_ONLY_TESTS CONFIGURE_DEPENDS tests/unit/*_posix_test.cpp)
+  list(REMOVE_ITEM UNIT_TEST_SOURCES ${POSIX_ONLY_TESTS})
+  foreach(source ${POSIX_ONLY_TESTS})
+    get_filename_component(name ${source} NAME_WE)
+    add_test(NAME ${UNIT_LABEL}.${name} COMMAND ${CMAKE_COMMAND} -E echo
+      "${name}: POSIX only, not built for ${CMAKE_SYSTEM_NAME}")
+    set_tests_properties(${UNIT_LABEL}.${name} PROPERTIES LABELS ${UNIT_LABEL}
+      SKIP_REGULAR_EXPRESSION "POSIX only")
+  endforeach()
+endif()
+add_executable(unit_tests ${UNIT_TEST_SOURCES})
+target_link_libraries(unit_tests PRIVATE vorniska_program platform_headless figure_art
+  test_fixtures GTest::gtest_main)
+target_compile_definitions(unit_tests PRIVATE STUDIO_DIR="${TEST_STUDIO_DIR}")
+gtest_discover_tests(unit_tests ${GTEST_DISCOVERY} PROPERTIES LABELS
+  "${UNIT_LABEL};${EXTRA_LABELS}")
+
+# Every scenario runs the whole program in a process of its own (one test per process).
+add_library(scenario_support STATIC tests/scenario/scenario.cpp)
+target_link_libraries(scenario_support PUBLIC vorniska_program platform_headless test_fixtures
+  GTest::gtest)
+file(GLOB SCENARIO_TEST_SOURCES CONFIGURE_DEPENDS tests/scenario/*_test.cpp)
+add_executable(scenario_tests ${SCENARIO_TEST_SOURCES})
+target_link_libraries(scenario_tests PRIVATE scenario_support GTest::gtest_main)
+gtest_discover_tests(scenario_tests ${GTEST_DISCOVERY} PROPERTIES LABELS
+  "${SCENARIO_LABEL};${EXTRA_LABELS}")
+
+# AddScriptTests(LAYER PROPERTY...): every tests/LAYER/*_test.sh as a test of that label, run
+# with the build folder as its argument.
+function(AddScriptTests layer)
+  file(GLOB scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${layer}/*_test.sh)
+  foreach(script ${scripts})
+    get_filename_component(name ${script} NAME_WE)
+    add_test(NAME ${layer}.${name} COMMAND bash ${script} ${CMAKE_BINARY_DIR})
+    set_tests_properties(${layer}.${name} PROPERTIES LABELS "${layer};${EXTRA_LABELS}" ${ARGN})
+  endforeach()
+endfunction()
+
+if(EMSCRIPTEN)
+  RunUnderNode(unit_tests scenario_tests)
+  AddSleepingPage()
+else()
+  # One fixed session, run by both builds; the Windows layer compares what they write.
+  add_executable(fixed_session tests/windows/fixed_session.cpp)
+  target_link_libraries(fixed_session PRIVATE vorniska_program platform_headless)
+endif()
+
+if(WIN32)
+  # vorniska.exe and the zip under Wine on the test's display, and the fixed session on both
+  # builds.
+  set(VORNISKA_LINUX_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH
+    "The Linux build whose fixed session the Windows build's is compared with")
+  AddScriptTests(windows RESOURCE_LOCK display TIMEOUT 180
+    ENVIRONMENT VORNISKA_LINUX_BUILD_DIR=${VORNISKA_LINUX_BUILD_DIR})
+elseif(NOT EMSCRIPTEN)
+  include(NativeTesting)
+endif()
