@@ -3,11 +3,18 @@
 
 # The packages that building and running the program needs.
 runPackages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxext-dev libpng-dev zlib1g-dev)
-# What the tests need on top: GoogleTest, Google Benchmark, a virtual display and its tools
-# (setxkbmap for the keyboard-layout test), the desktop's and Debian's checkers of the installed
-# files and the package, and clang with its libFuzzer runtime for the fuzz build.
-testPackages=(ccache googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-xkb-utils imagemagick desktop-file-utils appstream dpkg-dev file man-db
-    clang libclang-rt-14-dev)
+# What every test layer's build needs on top: GoogleTest, Google Benchmark (the benchmarks are
+# built with the tests), ccache for the builds that compile the same sources again, and python3
+# for ./test's summary.
+testPackages=(ccache googletest libgtest-dev libbenchmark-dev python3)
+# The real program on a virtual display, driven and looked at: Xvfb, xdotool, setxkbmap (the
+# keyboard-layout test) and ImageMagick.
+displayPackages=(xvfb xdotool x11-xkb-utils imagemagick)
+# The packaging layer: the desktop's and Debian's checkers of the installed files and the package.
+packagingPackages=(desktop-file-utils appstream dpkg-dev file man-db imagemagick)
+# The fuzz build: clang with its libFuzzer runtime, and dpkg-dev, whose apt-get source fetches
+# the libpng it instruments.
+fuzzPackages=(clang libclang-rt-14-dev dpkg-dev)
 # What tools/measure_cpu needs on top of building the program: a virtual display, its input tool,
 # strace to time the start-up and python3 for tools/bench_ratios.
 measurePackages=(xvfb xdotool strace python3)
@@ -20,6 +27,10 @@ windowsPackages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
 webPackages=(emscripten libstb-dev nodejs python3)
 # The browser tests on top: Chromium, driven by puppeteer-core from npm.
 browserPackages=(chromium)
+
+# How many compilers the builds run at once: CMake's own CMAKE_BUILD_PARALLEL_LEVEL when it is
+# set (on a machine shared with other builds, say), else one per processor.
+buildJobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 # EnsurePackages NAME...: installs those of the named packages that are not installed yet.
 EnsurePackages() {
@@ -48,10 +59,10 @@ EnsurePackages() {
 
 # ConfigureBuild [CMAKE-ARGUMENT...]: configures the Release build in build/ when it has not been
 # configured yet, or again when arguments are given (./test asks for the tests this way, also in
-# a build folder that ./run configured before GoogleTest was installed).
+# a build folder that ./run configured before GoogleTest was installed); false when cmake fails.
 ConfigureBuild() {
     if [ ! -f build/CMakeCache.txt ] || [ $# -gt 0 ]; then
-        cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null || exit 1
+        cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null || return 1
     fi
 }
 
@@ -75,8 +86,8 @@ StopWine() {
 
 # BuildTargets TARGET...: configures the build if needed, then builds the targets.
 BuildTargets() {
-    ConfigureBuild
-    cmake --build build -j "$(nproc)" --target "$@" || exit 1
+    ConfigureBuild || exit 1
+    cmake --build build -j "$buildJobs" --target "$@" || exit 1
 }
 
 # BuildWebTargets TARGET...: configures the emscripten build in build-web/ once, then builds the
@@ -87,7 +98,7 @@ BuildWebTargets() {
     if [ ! -f build-web/CMakeCache.txt ]; then
         cmake --preset web >/dev/null || exit 1
     fi
-    cmake --build build-web -j "$(nproc)" --target "$@" || exit 1
+    cmake --build build-web -j "$buildJobs" --target "$@" || exit 1
 }
 
 # EnsureNpm: npm comes with some builds of node; otherwise Debian's package brings it.
