@@ -15,27 +15,30 @@
 #include "pose/pose_table.h"
 #include "render/figure_set.h"
 
-// Loads figure set 1. A file that cannot be loaded leaves its slot empty; the user hears which
-// one and why, on stderr and on the status line.
-static void LoadStartFigureSet() {
+bool OpenWindowAndFirstSet() {
+    if (!OpenWindow()) return false;
     const std::vector<FigureFileFailure> failed = LoadFigureSet(1, PartialSet::take);
     for (const FigureFileFailure& failure : failed) {
         std::fprintf(stderr, "vorniska: %s; that part is not drawn\n",
                      DescribeFailure(failure).c_str());
     }
-    if (failed.empty()) return;
+    if (failed.empty()) return true;
     statusMessage = DescribeFailure(failed.front());
     if (failed.size() > 1) statusMessage += " (and " + std::to_string(failed.size() - 1) + " more)";
+    return true;
 }
 
-int RunProgram() {
-    if (!OpenWindow()) return 1;
-    LoadStartFigureSet();
-    RunTitleScreen();
-    SeedRandom(titleCounter);
+void StartEditor(std::int32_t seed) {
+    SeedRandom(seed);
     // The click that ended the title must not reach the editor.
     FlushMouse();
     ClearCanvas();
     InitPoseTable();
+}
+
+int RunProgram() {
+    if (!OpenWindowAndFirstSet()) return 1;
+    RunTitleScreen();
+    StartEditor(titleCounter);
     return RunEditorLoop();
 }

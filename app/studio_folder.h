@@ -8,6 +8,8 @@
 // The folder of the shipped sets fig1 .. fig5. Empty: look beside the executable (the installed
 // share folder, or the source tree's studio/ for a build that is not installed).
 extern std::string shippedSetsFolder;
+// shippedSetsFolder back to empty.
+void ResetStudioFolder();
 
 // Makes ~/vorniska ready (made when missing, missing shipped files copied in) and makes it the
 // working directory. Returns the status line to start with: "Working in" and the folder, or why

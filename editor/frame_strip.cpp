@@ -12,9 +12,6 @@
 #include "pose/pose_table.h"
 #include "render/draw_figure.h"
 
-// Set when REPEAT ANIM sees Escape or a mouse button; cleared when it starts.
-static bool stopRequested = false;
-
 struct StripButton {
     int x;
     int width;
@@ -84,7 +81,8 @@ static void PlayFrames() {
 // seen is still shown. Keys pressed meanwhile are thrown away.
 static void RepeatAnimation() {
     WaitForRelease(mouseLeft);
-    stopRequested = false;
+    // Set when Escape or a mouse button is seen.
+    bool stopRequested = false;
     do {
         for (int frame = firstFrameRow; frame <= lastFrameRow && !stopRequested; frame++) {
             ClearCanvas();

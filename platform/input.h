@@ -23,5 +23,9 @@ int KeyHits(int keyCode);
 // Forgets every key state and pending key hit.
 void FlushKeys();
 
+// Everything back to the start: no key hits, no button down, no close request, the mouse at
+// (0, 0), and no time known since input was last read.
+void ResetInputState();
+
 // Busy-waits until the mouse button is up, taking events as it goes; nothing is drawn meanwhile.
 void WaitForRelease(int button);

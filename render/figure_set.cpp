@@ -47,6 +47,12 @@ std::string DescribeFailure(const FigureFileFailure& failure) {
     }
 }
 
+void ResetFigureSet() {
+    figureSet = {};
+    shownFolder = 0;
+    folderRecords = {};
+}
+
 std::vector<FigureFileFailure> LoadFigureSet(int n, PartialSet partial) {
     const std::string folder = "fig" + std::to_string(n);
     std::array<std::string, figureSlotCount> paths;

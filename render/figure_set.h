@@ -52,3 +52,5 @@ std::string DescribeFailure(const FigureFileFailure& failure);
 // disk, nothing is decoded again: not the shown set, and not a folder whose last load failed
 // (its failures are returned again), so a held figure button costs no decoding in every frame.
 std::vector<FigureFileFailure> LoadFigureSet(int n, PartialSet partial);
+// No set shown, every slot empty, and nothing known of any folder: the next load reads its files.
+void ResetFigureSet();

@@ -105,8 +105,10 @@ void NoteFrameShown() {
 
 void ResetInputState() {
     ForgetButtons();
+    pressedAt = {};
     pressedInBatch = {};
     batchAfterBusyStretch = false;
+    lastAttendedMicros = 0;
     attendedYet = false;
     SetMousePosition(0, 0);
     keyHits = {};

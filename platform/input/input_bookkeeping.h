@@ -34,5 +34,3 @@ void ForgetButtons();
 bool AnyButtonDown();
 // Called at the end of every flip: the wait for the frame's time is not time spent busy.
 void NoteFrameShown();
-// Everything back to the start: no keys, buttons, close request; the mouse at (0, 0).
-void ResetInputState();

@@ -2,9 +2,6 @@
 // end with a scripted walk cycle, for each shipped figure set. Writes docs/editor-figN.png (the
 // whole window) and docs/sheet-figN.png (the program's own RPG EXPORT sheet).
 // Usage: make_readme_pictures STUDIO_DIR DOCS_DIR
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -82,14 +79,13 @@ int main(int argc, char** argv) {
         const std::string folder = "fig" + std::to_string(set);
         fs::copy(studio / folder, work / folder, fs::copy_options::recursive);
     }
-    if (chdir(work.c_str()) != 0) return 1;
-    // Each run in a process of its own, so each starts from the program's start-up state.
+    std::error_code entered;
+    fs::current_path(work, entered);
+    if (entered) return 1;
+    // Each run starts from the program's start-up state.
     for (int set = 1; set <= 5; set++) {
-        const pid_t child = fork();
-        if (child == 0) _exit(MakePictures(set, docs) ? 0 : 1);
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
+        ResetProgramState();
+        if (!MakePictures(set, docs)) {
             std::fprintf(stderr, "make_readme_pictures: set %d failed\n", set);
             return 1;
         }
