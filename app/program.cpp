@@ -9,6 +9,7 @@
 #include "app/title_screen.h"
 #include "editor/status_message.h"
 #include "platform/canvas/canvas.h"
+#include "platform/image_file.h"
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/window.h"
@@ -16,6 +17,8 @@
 #include "render/figure_set.h"
 
 bool OpenWindowAndFirstSet() {
+    // Before the window shows: by then what a killed run left behind here is gone.
+    RemoveLeftoverTemporaryFiles(".");
     if (!OpenWindow()) return false;
     const std::vector<FigureFileFailure> failed = LoadFigureSet(1, PartialSet::take);
     for (const FigureFileFailure& failure : failed) {

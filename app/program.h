@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-// Opens the window and loads figure set 1. A file that cannot be loaded leaves its slot empty;
-// the user hears which one and why, on stderr and on the status line. False when no window can
-// be had.
+// Removes what killed writes left in the working directory, opens the window and loads figure
+// set 1. A file that cannot be loaded leaves its slot empty; the user hears which one and why, on
+// stderr and on the status line. False when no window can be had.
 bool OpenWindowAndFirstSet();
 // Starts the editor from a seed of the run's random numbers: the seed taken, the click that left
 // the title forgotten, the canvas cleared and the pose table filled (its neck length drawn).

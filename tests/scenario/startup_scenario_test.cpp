@@ -1,5 +1,6 @@
 // Start-up: the title screen, the seed it gives the run, leaving it, and damaged figure files.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "app/title_screen.h"
@@ -10,6 +11,7 @@
 #include "pose/pose_table.h"
 #include "tests/fixtures/fixture_figures.h"
 #include "tests/fixtures/posix_process.h"
+#include "tests/fixtures/system_differences.h"
 #include "tests/scenario/scenario.h"
 
 namespace {
@@ -164,6 +166,25 @@ TEST_F(Scenario, MissingOrDamagedStartFilesAreNamedAndSkipped) {
     // The arm slots still draw; the head does not.
     EXPECT_GT(ColourBounds(snapshot, FixtureColour(1, 0)).width, 0);
     EXPECT_EQ(ColourBounds(snapshot, FixtureColour(1, 9)).width, 0);
+}
+
+// What a killed write of an earlier run left in the working directory is gone by the first title
+// frame; files that are not such leftovers stay.
+TEST_F(Scenario, LeftoversOfKilledWritesAreGoneOnceTheProgramHasStarted) {
+    SKIP_UNLESS_POSIX_PROCESS("other processes");
+    if (!KilledWritesLeaveTemporaryFiles()) {
+        GTEST_SKIP() << "this system removes a killed write's temporary file itself";
+    }
+    // No process has that id: process ids stay far below 2^30.
+    const std::string leftover = ".animout8.png.tmp-1073741824-a1B2c3";
+    const std::vector<std::string> kept = {"animout8.png", ".notes"};
+    for (const std::string& name : kept) std::ofstream(name) << "kept";
+    std::ofstream(leftover) << "cut short";
+    InputScript script;
+    script.AtFrame(0).Call([&] { EXPECT_FALSE(std::filesystem::exists(leftover)); });
+    script.Key(keyEnter).AtFrame(2).Key(keyEscape);
+    EXPECT_EQ(Run(script), 0);
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(name)) << name;
 }
 
 TEST_F(Scenario, TheStatusLineNamesTheFirstFailedStartFile) {
