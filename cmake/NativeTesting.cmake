@@ -31,14 +31,14 @@ endif()
 # robustness layer.
 add_executable(check_whole_png tests/robustness/check_whole_png.cpp)
 target_link_libraries(check_whole_png PRIVATE platform_common)
-add_executable(send_close_request tests/window/send_close_request.cpp)
+add_executable(send_close_request tests/x11/send_close_request.cpp)
 target_link_libraries(send_close_request PRIVATE X11::X11)
-AddScriptTests(window RESOURCE_LOCK display TIMEOUT 120)
+AddScriptTests(window x11 RESOURCE_LOCK display TIMEOUT 120)
 # The kill test and the installed files and the .deb, checked with the desktop's and Debian's own
 # tools, are the Release build's: the sanitizer and fuzz builds are never packaged.
 if(NOT VORNISKA_SANITIZE AND NOT VORNISKA_FUZZ)
-  AddScriptTests(robustness RESOURCE_LOCK display TIMEOUT 300)
-  AddScriptTests(packaging TIMEOUT 300)
+  AddScriptTests(robustness robustness RESOURCE_LOCK display TIMEOUT 300)
+  AddScriptTests(packaging packaging TIMEOUT 300)
 endif()
 
 # A soak of random input through the whole program, under the sanitizers.

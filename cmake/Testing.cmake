@@ -1,6 +1,7 @@
 # The tests, their fixtures and the benchmarks. CTest labels name the layers: unit and scenario
 # (under node in the web build, under Wine in the Windows build, where both are labelled with
-# their layer's name), window, packaging, robustness, sanitize, windows, node and browser.
+# their layer's name), window (tests/x11), packaging, robustness, sanitize, windows (tests/wine),
+# node and browser.
 enable_testing()
 include(GoogleTest)
 
@@ -72,10 +73,10 @@ add_executable(scenario_tests ${SCENARIO_TEST_SOURCES})
 target_link_libraries(scenario_tests PRIVATE scenario_support GTest::gtest_main)
 gtest_discover_tests(scenario_tests ${GTEST_DISCOVERY} PROPERTIES LABELS ${SCENARIO_LABEL})
 
-# AddScriptTests(LAYER PROPERTY...): every tests/LAYER/*_test.sh as a test of that label, run
-# with the build folder as its argument.
-function(AddScriptTests layer)
-  file(GLOB scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${layer}/*_test.sh)
+# AddScriptTests(LAYER FOLDER PROPERTY...): every tests/FOLDER/*_test.sh as a test labelled
+# LAYER, named LAYER.SCRIPT and run with the build folder as its argument.
+function(AddScriptTests layer folder)
+  file(GLOB scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.sh)
   foreach(script ${scripts})
     get_filename_component(name ${script} NAME_WE)
     add_test(NAME ${layer}.${name} COMMAND bash ${script} ${CMAKE_BINARY_DIR})
@@ -88,7 +89,7 @@ if(EMSCRIPTEN)
   AddSleepingPage()
 else()
   # One fixed session, run by both builds; the Windows layer compares what they write.
-  add_executable(fixed_session tests/windows/fixed_session.cpp)
+  add_executable(fixed_session tests/wine/fixed_session.cpp)
   target_link_libraries(fixed_session PRIVATE vorniska_program platform_headless)
 endif()
 
@@ -97,7 +98,7 @@ if(WIN32)
   # builds.
   set(VORNISKA_LINUX_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH
     "The Linux build whose fixed session the Windows build's is compared with")
-  AddScriptTests(windows RESOURCE_LOCK display TIMEOUT 180
+  AddScriptTests(windows wine RESOURCE_LOCK display TIMEOUT 180
     ENVIRONMENT VORNISKA_LINUX_BUILD_DIR=${VORNISKA_LINUX_BUILD_DIR})
 elseif(NOT EMSCRIPTEN)
   include(NativeTesting)

@@ -66,24 +66,6 @@ ConfigureBuild() {
     fi
 }
 
-# StartWine: a fresh Wine prefix in build-windows/ for this run, and a wineserver that stays up
-# while the tests start their many short processes. Wine's own background processes start here,
-# with no output: started by a test, they would hold its output pipe open and ctest would wait.
-# StopWine ends them all.
-StartWine() {
-    export WINEPREFIX="$PWD/build-windows/wineprefix" WINEDEBUG=-all
-    [ -d "$WINEPREFIX" ] && wineserver --kill 2>/dev/null
-    rm -rf "$WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
-    wineserver --persistent=300 || return 1
-    # No Mono or Gecko: nothing here needs them, and their installer would wait for a click.
-    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1 </dev/null || return 1
-    wine cmd /c exit >/dev/null 2>&1 </dev/null
-}
-StopWine() {
-    [ -n "${WINEPREFIX:-}" ] && wineserver --kill 2>/dev/null
-}
-
 # BuildTargets TARGET...: configures the build if needed, then builds the targets.
 BuildTargets() {
     ConfigureBuild || exit 1

@@ -3,14 +3,8 @@
 # kill each picture there must be a whole PNG; once the program has started again, nothing may
 # be left in the folder but its own files: a kill between a write's last step and its rename
 # leaves a temporary file, which the next start removes.
-source "$(dirname "$0")/../window/window_test_lib.sh" "$1"
+source "$(dirname "$0")/../lib/program_window.sh" "$1"
 kills=20
-
-# An X server resets when its last client leaves and refuses connections meanwhile; a client that
-# stays connected keeps the restarts below from falling into such a reset.
-xdotool search --sync --name '^no window has this name$' >/dev/null 2>&1 &
-holderPid=$!
-trap 'kill "$holderPid" 2>/dev/null; rm -rf "$studio"' EXIT
 
 # CheckPictures KILL: every animout file whole after that kill.
 CheckPictures() {

@@ -1,6 +1,6 @@
 # Select frame 2, turn its neck on the dummy, copy it, paste it into frame 5: snapshots of the two
 # frames are the same picture, and differ from the untouched frame 1.
-source "$(dirname "$0")/window_test_lib.sh" "$1"
+source "$(dirname "$0")/../lib/program_window.sh" "$1"
 StartProgram
 PressKey Return
 ClickAt 60 610            # frame 2

@@ -2,17 +2,12 @@
 # program (libpng, in $VORNISKA_LINUX_BUILD_DIR) and the Windows one under Wine (WIC, in $1)
 # must write the same files with the same pixels. The PNG bytes may differ; ImageMagick,
 # neither build's own loader, compares.
-set -u
+source "$(dirname "$0")/../lib/test_script.sh"
 windowsBuild=$1
 linuxBuild=${VORNISKA_LINUX_BUILD_DIR:-}
 source="$(cd "$(dirname "$0")/../.." && pwd)"
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 [ -x "$linuxBuild/fixed_session" ] || fail "no Linux build of fixed_session in $linuxBuild"
-work=$(mktemp -d) || fail "no temporary folder"
-trap 'rm -rf "$work"' EXIT
+MakeWorkFolder work
 for side in linux windows; do
     mkdir "$work/$side"
     cp -r "$source"/studio/fig[1-5] "$work/$side/" || fail "cannot copy the figure sets"

@@ -1,21 +1,29 @@
-# Shared steps of the window tests: the real vorniska in a real X window, driven with xdotool.
-# Every test sources this with the build folder as $1 and runs in a fresh fixture studio. A test
-# may define MakeStudio first (the Windows layer makes the studio under Wine).
-set -u
+# Driving the real vorniska in a real X window with xdotool, for the window, robustness and
+# windows layers. Every test sources this with the build folder as $1 and runs in a fresh fixture
+# studio, removed on exit; a program still running then is ended first. A test may define
+# MakeStudio first (the windows layer makes the studio under Wine).
+libFolder=$(dirname "${BASH_SOURCE[0]}")
+source "$libFolder/test_script.sh"
+source "$libFolder/x_server.sh"
 build=$1
 convert=/usr/bin/convert  # ImageMagick's own, whatever else is first on PATH
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${programPid:-}" ] && kill "$programPid" 2>/dev/null
-    exit 1
-}
 [ -n "${DISPLAY:-}" ] || fail "no X display (./test starts Xvfb)"
 
 declare -F MakeStudio >/dev/null || MakeStudio() { "$build/make_fixture_studio"; }
 
 studio=$(MakeStudio) || fail "cannot make a fixture studio"
-trap 'rm -rf "$studio"' EXIT
+PushCleanup rm -rf "$studio"
 cd "$studio" || fail "cannot enter $studio"
+
+programPid=""
+# StopProgram: ends the program started last, when it still runs.
+StopProgram() {
+    [ -n "$programPid" ] || return 0
+    kill "$programPid" 2>/dev/null
+    wait "$programPid" 2>/dev/null
+    programPid=""
+}
+PushCleanup StopProgram
 
 # StartProgram [COMMAND...]: starts vorniska (the build's, when no command is given) and waits
 # for its window; sets programPid, window, originX/Y.
@@ -40,12 +48,9 @@ StartProgram() {
 # UseOwnXServer [XVFB-OPTION...]: this test's own X server, started with the options given and
 # ended with the test; the programs started after it show their windows there.
 UseOwnXServer() {
-    Xvfb -displayfd 3 "$@" -screen 0 1280x800x24 -nolisten tcp 3>display.txt >/dev/null 2>&1 &
-    xvfbPid=$!
-    trap 'kill "$xvfbPid" 2>/dev/null; rm -rf "$studio"' EXIT
-    for _ in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done
-    [ -s display.txt ] || fail "the test's own X server did not start"
-    export DISPLAY=":$(cat display.txt)"
+    UseXServer "$@" || fail "the test's own X server did not start"
+    # A program on it ends before it does.
+    PushCleanup StopProgram
 }
 
 # MoveTo X Y: the mouse to window pixel (X, Y). (xdotool's --sync waits for a motion, which

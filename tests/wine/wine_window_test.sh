@@ -5,7 +5,7 @@ MakeStudio() {
     local path
     path=$(wine "$build/make_fixture_studio.exe" | tr -d '\r') && winepath -u "$path"
 }
-source "$(dirname "$0")/../window/window_test_lib.sh" "$1"
+source "$(dirname "$0")/../lib/program_window.sh" "$1"
 StartProgram wine "$build/vorniska.exe"
 
 [ "$(xdotool getwindowname "$window")" = "vorniska" ] || fail "the window is not titled vorniska"

@@ -11,8 +11,8 @@ MakeStudio() {
     (cd "$unpacked" && cmake -E tar xf package/*.zip) || return 1
     ls -d "$unpacked"/vorniska-*-windows-x64
 }
-source "$(dirname "$0")/../window/window_test_lib.sh" "$1"
-trap 'rm -rf "$(dirname "$studio")"' EXIT
+source "$(dirname "$0")/../lib/program_window.sh" "$1"
+PushCleanup rm -rf "$(dirname "$studio")"
 
 [ -f vorniska.exe ] && [ -f README.md ] || fail "the zip lacks vorniska.exe or README.md"
 for folder in fig1 fig2 fig3 fig4 fig5; do
