@@ -4,13 +4,13 @@
 #include <cstdlib>
 
 #include "app/program.h"
+#include "editor/control_places.h"
 #include "platform/headless/headless_script.h"
 #include "platform/input.h"
+#include "pose/pose_table.h"
 #include "render/figure_set.h"
 #include "tests/fixtures/fixture_figures.h"
 
-// Where the dummy's neck is on the screen.
-static constexpr int neckX = 93, neckY = 283;
 // The press comes after the start-up flush of the mouse. A script event this far off keeps the
 // script from running out (which would end the program).
 static constexpr int farOffFrame = 1 << 30;
@@ -28,7 +28,9 @@ void StartEditorSession(EditorInput input) {
     ProcessFixtureStudio();
     ResetProgramState();
     InputScript script;
-    if (input == EditorInput::neckHeld) script.AtFrame(1).Move(neckX, neckY).Press(mouseLeft);
+    if (input == EditorInput::neckHeld) {
+        script.AtFrame(1).Move(DummyPlace(Column::neckAngle)).Press(mouseLeft);
+    }
     script.AtFrame(farOffFrame).Call([] {});
     SetInputScript(script);
     if (!OpenWindowAndFirstSet() || !WholeSetShown()) std::abort();

@@ -8,6 +8,10 @@ source "$libFolder/x_server.sh"
 build=$1
 convert=/usr/bin/convert  # ImageMagick's own, whatever else is first on PATH
 [ -n "${DISPLAY:-}" ] || fail "no X display (./test starts Xvfb)"
+# Where to press each control ("X Y", unquoted: two arguments), as the native build writes them;
+# the windows layer has them from the Linux build beside it.
+placesFile=${VORNISKA_LINUX_BUILD_DIR:-$build}/control_places.sh
+source "$placesFile" || fail "no $placesFile: build the native build's control_places"
 
 declare -F MakeStudio >/dev/null || MakeStudio() { "$build/make_fixture_studio"; }
 
@@ -41,7 +45,7 @@ StartProgram() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     originX=$X
     originY=$Y
-    MoveTo 600 100
+    MoveTo $emptyPlace
     sleep 0.3
 }
 
@@ -118,14 +122,14 @@ Brighter() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 # EXPORT is clicked right of its drawn rectangle, where its hit area still reaches.
 ClickBothExports() {
     local frame size
-    ClickAt 830 610
+    ClickAt $exportPicturesPlace
     for frame in 1 2 3 4 5 6 7 8 9; do
         WaitForFile "animout$frame.png"
         size=$(PictureSize "animout$frame.png")
         [ "$size" = "400 400" ] || fail "animout$frame.png is $size"
     done
     sleep 1
-    ClickAt 1015 610 0.3
+    ClickAt $rpgExportReachPlace 0.3
     WaitForFile spritesheet.png
     size=$(PictureSize bigspritesheet.png)
     [ "$size" = "650 610" ] || fail "bigspritesheet.png is $size"

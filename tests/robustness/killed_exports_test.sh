@@ -26,7 +26,7 @@ for kill in $(seq "$kills"); do
     StartProgram
     [ "$kill" -gt 1 ] && CheckNothingLeft $((kill - 1))
     PressKey Return
-    MoveTo 830 610
+    MoveTo $exportPicturesPlace
     xdotool mousedown 1
     # From the start of the first round to well into the third (a round is nine pictures).
     sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", 0.05 + 2.5 * r / 32767 }')"

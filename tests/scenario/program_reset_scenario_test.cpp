@@ -12,6 +12,7 @@
 
 #include "app/program.h"
 #include "app/title_screen.h"
+#include "editor/control_places.h"
 #include "editor/status_message.h"
 #include "export/playback_pause.h"
 #include "platform/canvas/canvas.h"
@@ -26,27 +27,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The button held over (x, y) from the start of `frame` for `frames` frames.
-void Hold(InputScript& script, int frame, int frames, int x, int y, int button = mouseLeft) {
-    script.AtFrame(frame).Move(x, y).Press(button).AtFrame(frame + frames).Release(button);
-}
-
 // A session that touches every piece of program-wide state: a seed from six title frames, the
 // neck turned, FUNNY's random changes, a copied and pasted frame, another figure, snapshots and
 // both exports.
 InputScript SessionUnderTest() {
     InputScript script;
     script.AtFrame(6).Key(keyEnter);
-    Hold(script, 8, 12, 93, 283);   // the dummy's neck
-    Hold(script, 22, 1, 60, 610);   // frame 2
-    Hold(script, 25, 6, 185, 560);  // FUNNY
-    Hold(script, 33, 1, 345, 610);  // COPY FRAME
-    Hold(script, 36, 1, 90, 610);   // frame 3
-    Hold(script, 39, 1, 460, 610);  // PASTE FRAME
-    Hold(script, 42, 1, 90, 500);   // figure 3
+    script.Hold(8, 12, DummyPlace(Column::neckAngle));
+    script.Click(22, FramePlace(2));
+    script.Hold(25, 6, PresetPlace(funny));
+    script.Click(33, CommandPlace(copyFrame));
+    script.Click(36, FramePlace(3));
+    script.Click(39, CommandPlace(pasteFrame));
+    script.Click(42, FigurePlace(3));
     script.AtFrame(46).Key(keySpace).AtFrame(47).Key(keyDigit1 + 1);
-    Hold(script, 50, 1, 830, 610);  // EXPORT 9 PNGs
-    Hold(script, 90, 1, 960, 610);  // RPG EXPORT
+    script.Click(50, CommandPlace(exportPictures));
+    script.Click(90, CommandPlace(rpgExport));
     script.AtFrame(120).Key(keyEscape);
     return script;
 }
@@ -57,15 +53,15 @@ InputScript SessionUnderTest() {
 InputScript OtherSession() {
     InputScript script;
     script.AtFrame(40).Key(keyEnter);
-    Hold(script, 42, 1, 270, 610);   // frame 9
-    Hold(script, 44, 1, 345, 610);   // COPY FRAME
-    Hold(script, 46, 8, 395, 560);   // ARMS
-    Hold(script, 56, 1, 120, 500);   // figure 4
-    Hold(script, 58, 4, 185, 560);   // FUNNY
-    Hold(script, 64, 1, 700, 610);   // REPEAT ANIM
-    Hold(script, 70, 1, 600, 100);   // a click that stops it
-    Hold(script, 90, 1, 30, 500);    // figure 1
-    script.AtFrame(94).Move(98, 318).Press(mouseRight);  // on the body, never let go
+    script.Click(42, FramePlace(9));
+    script.Click(44, CommandPlace(copyFrame));
+    script.Hold(46, 8, PresetPlace(arms));
+    script.Click(56, FigurePlace(4));
+    script.Hold(58, 4, PresetPlace(funny));
+    script.Click(64, CommandPlace(repeatAnim));
+    script.Click(70, emptyPlace);  // stops it
+    script.Click(90, FigurePlace(1));
+    script.AtFrame(94).Move(DummyPlace(Column::bodyAngle)).Press(mouseRight);  // held to the end
     script.AtFrame(98).Key(keyDigit1 + 4).Close();
     return script;
 }

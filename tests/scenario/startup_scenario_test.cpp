@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/title_screen.h"
+#include "editor/control_places.h"
 #include "editor/status_message.h"
 #include "platform/canvas/canvas.h"
 #include "platform/input.h"
@@ -118,7 +119,8 @@ TEST_F(Scenario, CloseRequestOnTheTitleEndsTheProgramAtTheFirstPass) {
 TEST_F(Scenario, TheClickThatLeavesTheTitleDoesNotReachTheEditor) {
     // The button stays down over the neck of the dummy: the flush forgets it.
     InputScript script;
-    script.AtFrame(0).Move(93, 283).Press(mouseLeft).AtFrame(10).Key(keyEscape);
+    script.AtFrame(0).Move(DummyPlace(Column::neckAngle)).Press(mouseLeft);
+    script.AtFrame(10).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
     EXPECT_EQ(PoseTable[1][Column::neckAngle], 32);
 }
@@ -128,8 +130,8 @@ TEST_F(Scenario, TheClickThatLeavesTheTitleDoesNotReachTheEditor) {
 TEST_F(Scenario, AQuickTapCountsOnce) {
     InputScript script;
     script.AtFrame(2).Move(500, 300).Press(mouseLeft).Release(mouseLeft);
-    script.AtFrame(5).Move(120, 610).Press(mouseLeft).Release(mouseLeft);  // frame button 4
-    script.AtFrame(8).Move(260, 560).Press(mouseLeft).Release(mouseLeft);  // LEGS
+    script.AtFrame(5).Move(FramePlace(4)).Press(mouseLeft).Release(mouseLeft);
+    script.AtFrame(8).Move(PresetPlace(legs)).Press(mouseLeft).Release(mouseLeft);
     script.AtFrame(12).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
     EXPECT_EQ(titleCounter, 2);

@@ -3,16 +3,16 @@
 source "$(dirname "$0")/../lib/program_window.sh" "$1"
 StartProgram
 PressKey Return
-ClickAt 60 610            # frame 2
-ClickAt 93 283 0.4        # hold on the dummy's neck for about 24 frames
+ClickAt $frame2Place
+ClickAt $neckPlace 0.4    # hold on the dummy's neck for about 24 frames
 PressKey 2
 WaitForFile artout2.png
-ClickAt 345 610           # COPY FRAME
-ClickAt 150 610           # frame 5
-ClickAt 460 610           # PASTE FRAME
+ClickAt $copyFramePlace
+ClickAt $frame5Place
+ClickAt $pasteFramePlace
 PressKey 5
 WaitForFile artout5.png
-ClickAt 30 610            # frame 1
+ClickAt $frame1Place
 PressKey 1
 WaitForFile artout1.png
 PressKey Escape

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "editor/control_places.h"
 #include "platform/canvas/canvas.h"
 #include "platform/headless/headless_script.h"
 #include "platform/image_file.h"
@@ -43,16 +44,15 @@ static bool MakePictures(int set, const fs::path& docs) {
     Image editor;
     InputScript script;
     script.AtFrame(0).Key(keyEnter);
-    // Figure button `set`, then frame button 3.
-    script.AtFrame(3).Move(30 + 30 * (set - 1), 500).Press(mouseLeft).AtFrame(4).Release(mouseLeft);
+    script.Click(3, FigurePlace(set));
     script.AtFrame(5).Call(PoseWalkCycle);
-    script.AtFrame(6).Move(90, 610).Press(mouseLeft).AtFrame(7).Release(mouseLeft);
-    script.AtFrame(8).Move(600, 100);
+    script.Click(6, FramePlace(3));
+    script.AtFrame(8).Move(emptyPlace);
     SetFlipObserver([&](int flips) {
         if (flips == 10) editor = ReadBack(0, 0, windowWidth, windowHeight);
     });
     // RPG EXPORT, then out.
-    script.AtFrame(12).Move(960, 610).Press(mouseLeft).AtFrame(13).Release(mouseLeft);
+    script.Click(12, CommandPlace(rpgExport));
     script.AtFrame(20).Key(keyEscape);
     SetInputScript(script);
     if (RunProgram() != 0) return false;
