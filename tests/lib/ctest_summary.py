@@ -70,7 +70,8 @@ def Main():
                 found += 1
                 outcome, reason = Outcome(case)
                 counts[outcome] += 1
-                name = case.get("name")
+                # GoogleTest's cases of a table carry "  # GetParam() = ..." after their name.
+                name = case.get("name").split("  # GetParam()")[0]
                 if outcome == "skipped":
                     skips.append(f"skipped: {layer}: {name}: {reason}")
                 elif outcome == "failed":
