@@ -42,6 +42,9 @@ public:
     InputScript& Hold(int frame, int frames, ScreenPoint at, int button = mouseLeft);
     // A click: held for one pass.
     InputScript& Click(int frame, ScreenPoint at, int button = mouseLeft);
+    // A quick tap: pressed at the start of `frame` and let go `heldMillis` later, before the
+    // next pass.
+    InputScript& Tap(int frame, ScreenPoint at, double heldMillis, int button = mouseLeft);
     std::vector<ScriptEvent> events;
 
 private:

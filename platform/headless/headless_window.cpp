@@ -80,6 +80,10 @@ InputScript& InputScript::Click(int frame, ScreenPoint at, int button) {
     return Hold(frame, 1, at, button);
 }
 
+InputScript& InputScript::Tap(int frame, ScreenPoint at, double heldMillis, int button) {
+    return AtFrame(frame).Move(at).Press(button).AfterMillis(heldMillis).Release(button);
+}
+
 void SetInputScript(const InputScript& input) {
     script = input.events;
     std::stable_sort(script.begin(), script.end(), [](const ScriptEvent& a, const ScriptEvent& b) {

@@ -501,7 +501,7 @@ TEST_F(Scenario, TheClickThatStopsRepeatAnimReachesTheFrameButtonsOfTheSameCall)
     InputScript script = FromEditor();
     // Released within pass 3; the first frame's flip then waits for frame 4, whose events the
     // second frame's check sees.
-    script.AtFrame(3).Move(CommandPlace(repeatAnim)).Press(mouseLeft).AfterMillis(2).Release(mouseLeft);
+    script.Tap(3, CommandPlace(repeatAnim), 2);
     script.AtFrame(4).Move(FramePlace(4)).Press(mouseLeft);
     script.AtFrame(12).Release(mouseLeft);
     script.AtFrame(14).Key(keyEscape);
@@ -523,7 +523,7 @@ TEST_F(Scenario, TheClickThatStopsRepeatAnimReachesTheFrameButtonsOfTheSameCall)
 
 TEST_F(Scenario, KeysPressedDuringRepeatAnimAreThrownAway) {
     InputScript script = FromEditor();
-    script.AtFrame(3).Move(CommandPlace(repeatAnim)).Press(mouseLeft).AfterMillis(2).Release(mouseLeft);
+    script.Tap(3, CommandPlace(repeatAnim), 2);
     // Seen (and flushed) at the second frame's check; the right button stops it at the third,
     // over nothing.
     script.AtFrame(4).Key(keySpace).Key(keyDigit1 + 2);
@@ -539,7 +539,7 @@ TEST_F(Scenario, KeysPressedDuringRepeatAnimAreThrownAway) {
 TEST_F(Scenario, EscapeStopsRepeatAnimAndTheEditorGoesOn) {
     int flipsAtStop = 0;
     InputScript script = FromEditor();
-    script.AtFrame(3).Move(CommandPlace(repeatAnim)).Press(mouseLeft).AfterMillis(2).Release(mouseLeft);
+    script.Tap(3, CommandPlace(repeatAnim), 2);
     script.AtFrame(4).Key(keyEscape);
     script.AtFrame(10).Call([&] {
         EXPECT_EQ(statusMessage, "animation has played");
@@ -578,7 +578,7 @@ TEST_P(ClickWhileBusy, IsActedOnOnlyWhenInputWasRead) {
     const BusyClick& c = GetParam();
     InputScript script = FromEditor();
     if (c.start) {
-        script.AtFrame(3).Move(*c.start).Press(mouseLeft).AfterMillis(2).Release(mouseLeft);
+        script.Tap(3, *c.start, 2);
     }
     script.AtFrame(c.tapFrame).AfterMillis(c.tapAfterMillis).Move(c.tap);
     script.Press(mouseLeft).AfterMillis(1).Release(mouseLeft);
@@ -593,8 +593,8 @@ INSTANTIATE_TEST_SUITE_P(
     Scenario, ClickWhileBusy,
     ::testing::Values(
         // Before any copy, a paste would wipe frame 1 to zeros.
-        BusyClick{"PasteDuringPlayFrames", CommandPlace(playFrames), 6, 0,
-                  CommandPlace(pasteFrame), 20,
+        BusyClick{"PasteDuringPlayFrames", CommandPlace(playFrames), 6, 0, CommandPlace(pasteFrame),
+                  20,
                   [](int) {
                       EXPECT_EQ(PoseTable[1][Column::headX], 402);
                       EXPECT_EQ(PoseTable[1][Column::neckAngle], restAngles[0]);

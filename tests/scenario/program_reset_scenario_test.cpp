@@ -104,9 +104,8 @@ SessionRecord RunSession(const InputScript& script) {
         if (!entry.is_directory()) fs::remove(entry.path());
     }
     SessionRecord record;
-    SetFlipObserver([&](int) {
-        record.frames.push_back(Digest(ReadBack(0, 0, windowWidth, windowHeight)));
-    });
+    SetFlipObserver(
+        [&](int) { record.frames.push_back(Digest(ReadBack(0, 0, windowWidth, windowHeight))); });
     SetInputScript(script);
     record.exitCode = RunProgram();
     SetFlipObserver(nullptr);

@@ -105,7 +105,8 @@ TEST_F(Scenario, AFailedSnapshotIsReportedAndKeepsTheOldFile) {
 // nothing, and a button held through it turns nothing afterwards.
 TEST_F(Scenario, AFocusChangeFlushesKeysAndButtons) {
     InputScript script = FromEditor();
-    script.AtFrame(3).Move(DummyPlace(Column::neckAngle)).Press(mouseLeft).AfterMillis(5).Key(keySpace).FocusChange();
+    const ScreenPoint neck = DummyPlace(Column::neckAngle);
+    script.AtFrame(3).Move(neck).Press(mouseLeft).AfterMillis(5).Key(keySpace).FocusChange();
     script.AtFrame(10).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
     EXPECT_FALSE(std::filesystem::exists(studio + "/artout.png"));

@@ -129,9 +129,9 @@ TEST_F(Scenario, TheClickThatLeavesTheTitleDoesNotReachTheEditor) {
 // and works a button, but only once.
 TEST_F(Scenario, AQuickTapCountsOnce) {
     InputScript script;
-    script.AtFrame(2).Move(500, 300).Press(mouseLeft).Release(mouseLeft);
-    script.AtFrame(5).Move(FramePlace(4)).Press(mouseLeft).Release(mouseLeft);
-    script.AtFrame(8).Move(PresetPlace(legs)).Press(mouseLeft).Release(mouseLeft);
+    script.Tap(2, {500, 300}, 0);
+    script.Tap(5, FramePlace(4), 0);
+    script.Tap(8, PresetPlace(legs), 0);
     script.AtFrame(12).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
     EXPECT_EQ(titleCounter, 2);

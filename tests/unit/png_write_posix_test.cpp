@@ -274,8 +274,7 @@ TEST_P(LeftoverFiles, OnlyThoseOfEndedWritersAreRemoved) {
                                             ".spritesheet.png.tmp-" + ended + "-zzzzzz"};
     const std::vector<std::string> kept = {
         ".animout5.png.tmp-" + live + "-a1B2c3", ".notes.tmp-" + ended + "-short",
-        "animout6.png.tmp-" + ended + "-a1B2c3", ".notes.tmp-" + ended + "-a1B2c3x",
-        "out.png"};
+        "animout6.png.tmp-" + ended + "-a1B2c3", ".notes.tmp-" + ended + "-a1B2c3x", "out.png"};
     for (const std::string& name : stale) WriteBytes(Path(name), {'x'});
     for (const std::string& name : kept) WriteBytes(Path(name), {'x'});
     const std::string folderOfThatShape = ".out.png.tmp-" + ended + "-folder";
@@ -288,15 +287,17 @@ TEST_P(LeftoverFiles, OnlyThoseOfEndedWritersAreRemoved) {
     EXPECT_EQ(FolderNames(dir), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Removals, LeftoverFiles,
-    ::testing::Values(
-        LeftoverRemoval{"TheNextWrite",
-                        [](const std::string& dir) {
-                            ASSERT_TRUE(WritePng(NoisyPicture(2, 2, 1), dir + "/out.png", 5));
-                        }},
-        LeftoverRemoval{"TheRemovalAtStartUp",
-                        [](const std::string& dir) { RemoveLeftoverTemporaryFiles(dir); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Removals, LeftoverFiles,
+                         ::testing::Values(LeftoverRemoval{"TheNextWrite",
+                                                           [](const std::string& dir) {
+                                                               ASSERT_TRUE(
+                                                                   WritePng(NoisyPicture(2, 2, 1),
+                                                                            dir + "/out.png", 5));
+                                                           }},
+                                           LeftoverRemoval{"TheRemovalAtStartUp",
+                                                           [](const std::string& dir) {
+                                                               RemoveLeftoverTemporaryFiles(dir);
+                                                           }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -31,7 +31,7 @@ constexpr int nuIndex = 11;
 
 struct ResetCase {
     const char* name;
-    std::function<void()> change;        // leaves the piece as a run may leave it
+    std::function<void()> change;         // leaves the piece as a run may leave it
     std::function<void()> expectAsFresh;  // checks it is as the process started with it
 };
 

@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    std::string shell = "# Where to press each control, from editor/control_places.h "
-                        "(tools/control_places writes it).\n";
+    std::string shell =
+        "# Where to press each control, from editor/control_places.h "
+        "(tools/control_places writes it).\n";
     std::string json = "{\n";
     const std::vector<NamedPlace> places = Places();
     for (std::size_t i = 0; i < places.size(); i++) {
