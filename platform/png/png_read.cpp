@@ -2,6 +2,8 @@
 // setjmp works on plain data only (no C++ object with a destructor lives in it); the callers
 // own the vectors and strings. Warnings are swallowed: a damaged file is a return value, never
 // a message on stderr.
+#include "platform/image_file.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/image_file.h"
 #include "platform/regular_file.h"
 
 // The loader's limits, checked from the header before anything is allocated: 16384 pixels a

@@ -1,4 +1,6 @@
 // Folders and whole files on a POSIX system.
+#include "platform/folders.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -9,8 +11,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/folders.h"
 
 std::string ExecutableFolder() {
     std::string path(4096, '\0');
