@@ -43,4 +43,5 @@ PressKey Escape
 WaitForExit
 written=$(ls animout*.png 2>/dev/null | wc -l)
 [ "$written" -gt 0 ] || fail "no picture was written in $kills runs"
-echo "$kills kills during held exports: every picture whole ($written present), no temporary file after the next start"
+echo "$kills kills during held exports: every picture whole ($written present), no temporary" \
+    "file after the next start"
