@@ -137,8 +137,7 @@ TEST_P(SurvivableFigureDamage, LeavesThePartsAsTheSoundFileGivesThem) {
         EXPECT_EQ(statusMessage, "Ready To Begin");
         EXPECT_TRUE(holdsTheSoundPart(FigureSlot::neck));
     });
-    script.AtFrame(3).Move(FigureButtonX(2), figureButtonY).Press(mouseLeft);
-    script.AtFrame(6).Release(mouseLeft);
+    script.Hold(3, 3, FigurePlace(2));
     script.AtFrame(8).Call([&] {
         EXPECT_EQ(statusMessage, "Figure 2");
         EXPECT_EQ(SlotColour(FigureSlot::body1), FixtureColour(2, bodyIndex));
