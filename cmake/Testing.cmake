@@ -7,7 +7,6 @@ include(GoogleTest)
 file(GLOB TEST_FIXTURE_SOURCES CONFIGURE_DEPENDS tests/fixtures/*.cpp)
 list(FILTER TEST_FIXTURE_SOURCES EXCLUDE REGEX ".*/make_[a-z_]+\\.cpp$")
 if(WIN32)
-  find_package(ZLIB REQUIRED)
   set(UNIT_LABEL windows)
   set(SCENARIO_LABEL windows)
   # The tests find the shipped sets through Wine's drive for the root of the file system.
@@ -15,14 +14,12 @@ if(WIN32)
   set(GTEST_DISCOVERY DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   list(FILTER TEST_FIXTURE_SOURCES EXCLUDE REGEX ".*_posix\\.cpp$")
 elseif(EMSCRIPTEN)
-  # Under node: the layer's own label, and the fixtures' process rights and zlib calls of their
-  # own (see Web.cmake).
+  # Under node: the layer's own label, and the fixtures' process rights of their own.
   set(UNIT_LABEL node)
   set(SCENARIO_LABEL node)
   set(TEST_STUDIO_DIR "${CMAKE_SOURCE_DIR}/studio")
   list(FILTER TEST_FIXTURE_SOURCES EXCLUDE REGEX ".*(_windows|/process_rights_posix)\\.cpp$")
   list(APPEND TEST_FIXTURE_SOURCES tests/web/process_rights_node.cpp)
-  AddNodeFixtures()
 else()
   set(UNIT_LABEL unit)
   set(SCENARIO_LABEL scenario)
