@@ -82,6 +82,7 @@ endfunction()
 
 if(EMSCRIPTEN)
   RunUnderNode(unit_tests scenario_tests)
+  AddMemoryLimitTests()
   AddSleepingPage()
 else()
   # One fixed session, run by both builds; the Windows layer compares what they write.

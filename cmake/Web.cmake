@@ -20,6 +20,16 @@ function(RunUnderNode)
   endforeach()
 endfunction()
 
+# The page's memory running out while images load: the loader's and the figure buttons' answer,
+# in a memory of 128 MB that a few large parts fill (the later setting wins).
+function(AddMemoryLimitTests)
+  add_executable(memory_limit_tests tests/web/memory_limit_test.cpp)
+  target_link_libraries(memory_limit_tests PRIVATE scenario_support GTest::gtest_main)
+  RunUnderNode(memory_limit_tests)
+  target_link_options(memory_limit_tests PRIVATE -sMAXIMUM_MEMORY=128MB)
+  gtest_discover_tests(memory_limit_tests PROPERTIES LABELS node)
+endfunction()
+
 # How a page's program is linked: ASYNCIFY for the sleeps (indirect calls never lead to one, so
 # they are left alone), the growing memory, the runtime ended when main returns (the page then
 # says so), and the file system for the page's uploads and downloads.

@@ -229,9 +229,10 @@ static bool ReadPngRows(PngReader* r, png_bytep pixels) {
 // A blank image of the header's size, or nothing when memory has no room for its pixels. malloc
 // is asked first because it answers with null: a vector that cannot have its memory throws, and
 // in the page that ends the program. The block it gives back serves the vector at once, as
-// nothing on this thread allocates in between.
+// nothing on this thread allocates in between. The block is held in a volatile: a compiler may
+// take away a malloc whose block is only freed again, and the answer with it.
 static std::optional<Image> BlankImage(png_uint_32 width, png_uint_32 height) {
-    void* room = std::malloc(static_cast<std::size_t>(width) * height * 4);
+    void* volatile room = std::malloc(static_cast<std::size_t>(width) * height * 4);
     if (room == nullptr) return std::nullopt;
     std::free(room);
     return MakeImage(static_cast<int>(width), static_cast<int>(height));
