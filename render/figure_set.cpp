@@ -48,16 +48,17 @@ std::string DescribeFailure(const FigureFileFailure& failure) {
     }
 }
 
-// A folder that was too large for the memory left beside the shown set may fit once another set
-// has taken its place: its record is forgotten, so the next press tries it again. (A file too
-// large by its header is refused again at once, before anything is allocated.)
-static void ForgetTooLargeFolders() {
-    for (FolderRecord& record : folderRecords) {
-        const auto tooLarge = [](const FigureFileFailure& f) {
-            return f.fault == ImageFault::tooLarge;
-        };
-        if (std::any_of(record.failures.begin(), record.failures.end(), tooLarge)) {
-            record.known = false;
+// A folder that was too large for the memory left beside the shown set may fit once set `shown`
+// has taken that set's place: its record is forgotten, so the next press tries it again. (A file
+// too large by its header is refused again at once, before anything is allocated.)
+static void ForgetTooLargeFolders(int shown) {
+    const auto tooLarge = [](const FigureFileFailure& f) {
+        return f.fault == ImageFault::tooLarge;
+    };
+    for (int folder = firstFigureFolder; folder <= lastFigureFolder; folder++) {
+        const std::vector<FigureFileFailure>& failures = folderRecords[folder].failures;
+        if (folder != shown && std::any_of(failures.begin(), failures.end(), tooLarge)) {
+            folderRecords[folder].known = false;
         }
     }
 }
@@ -96,7 +97,7 @@ std::vector<FigureFileFailure> LoadFigureSet(int n, PartialSet partial) {
     if (failed.empty() || partial == PartialSet::take) {
         figureSet = std::move(loaded);
         shownFolder = n;
-        ForgetTooLargeFolders();
+        ForgetTooLargeFolders(n);
     }
     return failed;
 }
