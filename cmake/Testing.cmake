@@ -84,6 +84,17 @@ function(AddScriptTests layer)
   endforeach()
 endfunction()
 
+# The seed corpus through this build's loader must give what the Linux build's gives.
+set(VORNISKA_LINUX_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH
+  "The Linux build whose files and verdicts a cross build's are compared with")
+if(CMAKE_CROSSCOMPILING)
+  add_test(NAME ${UNIT_LABEL}.corpus_on_every_build
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/robustness/corpus_on_every_build.sh
+      ${VORNISKA_LINUX_BUILD_DIR} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:replay_corpus>)
+  set_tests_properties(${UNIT_LABEL}.corpus_on_every_build PROPERTIES LABELS ${UNIT_LABEL}
+    TIMEOUT 120)
+endif()
+
 if(EMSCRIPTEN)
   RunUnderNode(unit_tests scenario_tests replay_corpus)
   AddMemoryLimitTests()
@@ -97,8 +108,6 @@ endif()
 if(WIN32)
   # vorniska.exe and the zip under Wine on the test's display, and the fixed session on both
   # builds.
-  set(VORNISKA_LINUX_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH
-    "The Linux build whose fixed session the Windows build's is compared with")
   AddScriptTests(windows RESOURCE_LOCK display TIMEOUT 180
     ENVIRONMENT VORNISKA_LINUX_BUILD_DIR=${VORNISKA_LINUX_BUILD_DIR})
 elseif(NOT EMSCRIPTEN)
