@@ -3,17 +3,20 @@
 # beside the native build (browser), the sanitizer build's soak, the fuzz target and the
 # benchmarks.
 
+# The picture files of one session on two builds, compared: the Windows layer's and the browser
+# layer's, and the window layer's snapshots of two frames.
+add_executable(compare_pictures tests/sessions/compare_pictures.cpp)
+target_link_libraries(compare_pictures PRIVATE platform_common)
+
 # The web page in headless Chromium: its downloads are compared with the native build's files
-# of the same session, which replay_session writes. ./test builds the site and the npm packages
-# first. The sanitizer build does not repeat it.
-add_executable(replay_session tests/browser/replay_session.cpp)
-target_link_libraries(replay_session PRIVATE vorniska_program platform_headless)
+# of the same session (run_session page). ./test builds the site and the npm packages first.
+# The sanitizer build does not repeat it.
 if(NOT VORNISKA_SANITIZE AND NOT VORNISKA_FUZZ)
   set(VORNISKA_WEB_SITE ${CMAKE_SOURCE_DIR}/build-web/site CACHE PATH
     "the web build's site folder")
   add_test(NAME browser.page_session
     COMMAND node ${CMAKE_SOURCE_DIR}/tests/browser/page_session_test.js
-      ${VORNISKA_WEB_SITE} $<TARGET_FILE:replay_session> ${CMAKE_SOURCE_DIR}/studio
+      ${VORNISKA_WEB_SITE} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/studio
       ${CMAKE_BINARY_DIR}/browser_session)
   set_tests_properties(browser.page_session PROPERTIES LABELS browser TIMEOUT 300
     ENVIRONMENT NODE_PATH=${CMAKE_SOURCE_DIR}/tests/browser/node_modules)

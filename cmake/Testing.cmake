@@ -65,10 +65,15 @@ target_link_libraries(unit_tests PRIVATE vorniska_program platform_headless figu
 target_compile_definitions(unit_tests PRIVATE STUDIO_DIR="${TEST_STUDIO_DIR}")
 gtest_discover_tests(unit_tests ${GTEST_DISCOVERY} PROPERTIES LABELS ${UNIT_LABEL})
 
-# Every scenario runs the whole program in a process of its own (one test per process).
+# The sessions two builds run and compare (tests/sessions), which the scenarios run too.
+add_library(sessions STATIC tests/sessions/sessions.cpp)
+target_link_libraries(sessions PUBLIC vorniska_program platform_headless)
+
+# Each scenario starts from the program's start-up state; ctest runs each in a process of its
+# own, so that they run side by side.
 add_library(scenario_support STATIC tests/scenario/scenario.cpp)
 target_link_libraries(scenario_support PUBLIC vorniska_program platform_headless test_fixtures
-  GTest::gtest)
+  sessions GTest::gtest)
 file(GLOB SCENARIO_TEST_SOURCES CONFIGURE_DEPENDS tests/scenario/*_test.cpp)
 add_executable(scenario_tests ${SCENARIO_TEST_SOURCES})
 target_link_libraries(scenario_tests PRIVATE scenario_support GTest::gtest_main)
@@ -101,9 +106,9 @@ if(EMSCRIPTEN)
   AddMemoryLimitTests()
   AddSleepingPage()
 else()
-  # One fixed session, run by both builds; the Windows layer compares what they write.
-  add_executable(fixed_session tests/wine/fixed_session.cpp)
-  target_link_libraries(fixed_session PRIVATE vorniska_program platform_headless)
+  # The sessions, run by two builds whose files the windows and browser layers compare.
+  add_executable(run_session tests/sessions/run_session.cpp)
+  target_link_libraries(run_session PRIVATE sessions)
 endif()
 
 if(WIN32)

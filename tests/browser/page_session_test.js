@@ -1,10 +1,11 @@
 // The web page in headless Chromium, driven with the mouse and keys as a user would: the title,
 // Enter, turning the neck, a snapshot, both exports, a folder of body parts uploaded into a
 // figure slot and shown, Escape and the page's end notice. The downloaded files are then
-// compared byte for byte with the native build's for the same session (replay_session), and
-// the idle editor's renderer CPU is measured against a page built the same way whose program
-// only sleeps 16 ms a frame.
-// Usage: node page_session_test.js SITE_DIR REPLAY_SESSION STUDIO_DIR OUT_DIR
+// compared byte for byte with the native build's for the same session (run_session page,
+// compare_pictures), and the idle editor's renderer CPU is measured against a page built the
+// same way whose program only sleeps 16 ms a frame. The page is pressed where the native
+// build's control_places.json says each control is.
+// Usage: node page_session_test.js SITE_DIR NATIVE_BUILD_DIR STUDIO_DIR OUT_DIR
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -14,7 +15,10 @@ const path = require("node:path");
 const { test } = require("node:test");
 const { chromium, sleep, StartServer, Launch, MeasureSideBySide } = require("./page_cpu.js");
 
-const [siteDir, replaySession, studioDir, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
+const [siteDir, nativeBuild, studioDir, outDir] = process.argv.slice(2).map((p) => path.resolve(p));
+const runSession = path.join(nativeBuild, "run_session");
+const comparePictures = path.join(nativeBuild, "compare_pictures");
+const placesFile = path.join(nativeBuild, "control_places.json");
 const neckTaps = 6;
 const uploadedSet = 4;  // studio/fig4 is uploaded into slot 1
 // The idle editor's renderer CPU beside the sleeping page's: rounds of a few seconds, whose
@@ -37,7 +41,7 @@ async function CanvasPoint(page, x, y) {
 // user's would; the press and the release are dispatched in one task of the page, so the program
 // takes them together however the browser is scheduled. Sent one by one, a busy machine can hold
 // the release back past a frame, and the button then stays down for more frames of turning.
-async function Tap(page, x, y) {
+async function Tap(page, [x, y]) {
   const at = await CanvasPoint(page, x, y);
   await page.mouse.move(at.x, at.y);
   await page.evaluate((clientX, clientY) => {
@@ -59,7 +63,8 @@ async function WaitForListedFile(page, name) {
 test("the page, driven as a user would, writes what the native build writes", async () => {
   RequireFile(path.join(siteDir, "vorniska.wasm"), "the web build");
   RequireFile(path.join(path.dirname(siteDir), "yardstick", "sleeping_page.wasm"), "the yardstick page");
-  RequireFile(replaySession, "the native replay_session");
+  for (const file of [runSession, comparePictures, placesFile]) RequireFile(file, "the native build's");
+  const places = JSON.parse(fs.readFileSync(placesFile, "utf8"));
   RequireFile(chromium, "Chromium");
   const puppeteer = require("puppeteer-core");
   fs.rmSync(outDir, { recursive: true, force: true });
@@ -97,14 +102,14 @@ test("the page, driven as a user would, writes what the native build writes", as
 
     // Turning the neck: single taps, each one frame of turning.
     for (let tap = 0; tap < neckTaps; tap++) {
-      await Tap(page, 93, 283);
+      await Tap(page, places.neck);
       await sleep(120);
     }
     await page.keyboard.press("Space");
     await WaitForListedFile(page, "artout.png");
-    await Tap(page, 830, 610);  // EXPORT 9 PNGs
+    await Tap(page, places.exportPictures);
     await WaitForListedFile(page, "animout9.png");
-    await Tap(page, 960, 610);  // RPG EXPORT
+    await Tap(page, places.rpgExport);
     await WaitForListedFile(page, "spritesheet.png");
     await page.screenshot({ path: path.join(outDir, "editor.png") });
 
@@ -116,7 +121,7 @@ test("the page, driven as a user would, writes what the native build writes", as
     await folderInput.uploadFile(partsFolder);
     await page.waitForFunction(() => document.getElementById("upload-note").textContent
       .startsWith("Figure 1 now holds the 12 PNG files of \"my-parts\""));
-    await Tap(page, 30, 500);
+    await Tap(page, places.figure1);
     await sleep(300);
     await page.keyboard.press("Digit2");
     await WaitForListedFile(page, "artout2.png");
@@ -177,10 +182,15 @@ test("the page, driven as a user would, writes what the native build writes", as
     for (let set = 1; set <= 5; set++) {
       fs.cpSync(path.join(studioDir, "fig" + set), path.join(nativeDir, "fig" + set), { recursive: true });
     }
-    const replay = childProcess.spawnSync(replaySession, [nativeDir, String(titleFrames),
-      String(neckTaps), String(uploadedSet), downloads], { encoding: "utf8" });
-    console.log(replay.stdout + replay.stderr);
-    assert.equal(replay.status, 0, "the downloads hold the native build's bytes");
+    const session = childProcess.spawnSync(runSession, ["page", String(titleFrames),
+      String(neckTaps), String(uploadedSet)], { cwd: nativeDir, encoding: "utf8" });
+    assert.equal(session.status, 0, "the native session ran: " + session.stderr);
+    const written = fs.readdirSync(nativeDir).filter((name) => name.endsWith(".png"));
+    assert.equal(written.length, 13, "two snapshots, nine frame pictures, two sheets: " + written);
+    const comparison = childProcess.spawnSync(comparePictures, [nativeDir, downloads],
+      { encoding: "utf8" });
+    console.log(comparison.stdout + comparison.stderr);
+    assert.equal(comparison.status, 0, "the downloads hold the native build's files");
   } catch (error) {
     // What the page showed when it went wrong, beside the other screenshots.
     const [page] = (await browser.pages()).slice(-1);

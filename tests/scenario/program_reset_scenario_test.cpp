@@ -1,6 +1,6 @@
-// Two sessions in one process: after another session and ResetProgramState, a session does
-// exactly what it does as its process's first: every frame it shows, every file it writes, and
-// the poses, status line, seed and random numbers it leaves.
+// Two sessions in one process: after another session and ResetProgramState, the fixed session
+// (tests/sessions) does exactly what it does as its process's first: every frame it shows, every
+// file it writes, and the poses, status line, seed and random numbers it leaves.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -22,30 +22,11 @@
 #include "tests/fixtures/fixture_figures.h"
 #include "tests/fixtures/temporary_folder.h"
 #include "tests/scenario/scenario.h"
+#include "tests/sessions/sessions.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A session that touches every piece of program-wide state: a seed from six title frames, the
-// neck turned, FUNNY's random changes, a copied and pasted frame, another figure, snapshots and
-// both exports.
-InputScript SessionUnderTest() {
-    InputScript script;
-    script.AtFrame(6).Key(keyEnter);
-    script.Hold(8, 12, DummyPlace(Column::neckAngle));
-    script.Click(22, FramePlace(2));
-    script.Hold(25, 6, PresetPlace(funny));
-    script.Click(33, CommandPlace(copyFrame));
-    script.Click(36, FramePlace(3));
-    script.Click(39, CommandPlace(pasteFrame));
-    script.Click(42, FigurePlace(3));
-    script.AtFrame(46).Key(keySpace).AtFrame(47).Key(keyDigit1 + 1);
-    script.Click(50, CommandPlace(exportPictures));
-    script.Click(90, CommandPlace(rpgExport));
-    script.AtFrame(120).Key(keyEscape);
-    return script;
-}
 
 // A session that leaves everything otherwise: a later seed, the last frame chosen, another
 // figure shown and figure 1 again, REPEAT ANIM stopped, a key hit never read, a button still
@@ -129,16 +110,16 @@ TEST_F(Scenario, ASecondSessionAfterTheResetRepeatsTheFirstExactly) {
         GTEST_SKIP() << "compares with its process's first session: run it in a process of its "
                         "own, as ctest does";
     }
-    const SessionRecord first = RunSession(SessionUnderTest());
+    const SessionRecord first = RunSession(FixedSession());
     ASSERT_EQ(first.exitCode, 0);
-    ASSERT_EQ(first.files.size(), 13u) << "two snapshots, nine frame pictures, two sheets";
+    ASSERT_EQ(first.files.size(), 14u) << "three snapshots, nine frame pictures, two sheets";
 
     // The other session and the session again, in a studio of their own, the same figures.
     const std::string secondStudio = MakeFixtureStudio();
     ResetProgramState();
     EXPECT_EQ(RunSession(OtherSession()).exitCode, 0);
     ResetProgramState();
-    const SessionRecord again = RunSession(SessionUnderTest());
+    const SessionRecord again = RunSession(FixedSession());
     fs::current_path(studio);
     RemoveTemporaryFolder(secondStudio);
 

@@ -27,7 +27,6 @@ namespace {
 
 const Rgb white = {255, 255, 255};
 const Rgb black = {0, 0, 0};
-constexpr int nuIndex = 11;
 
 struct ResetCase {
     const char* name;
@@ -76,7 +75,8 @@ const std::vector<ResetCase> resetCases = {
          for (const auto& slot : figureSet.slots) EXPECT_EQ(slot, nullptr);
          ASSERT_TRUE(LoadFigureSet(1, PartialSet::take).empty());
          ASSERT_NE(figureSet.Get(FigureSlot::nu), nullptr);
-         EXPECT_EQ(PixelAt(*figureSet.Get(FigureSlot::nu), 0, 0), FixtureColour(1, nuIndex));
+         EXPECT_EQ(PixelAt(*figureSet.Get(FigureSlot::nu), 0, 0),
+                   FixtureColour(1, static_cast<int>(FigureSlot::nu)));
      }},
     {"RandomGenerator",
      [] {

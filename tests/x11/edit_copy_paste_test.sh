@@ -17,8 +17,6 @@ PressKey 1
 WaitForFile artout1.png
 PressKey Escape
 WaitForExit
-same=$("$convert" artout2.png artout5.png -compose difference -composite -format '%[fx:maxima]' info:)
-[ "$same" = "0" ] || fail "the pasted frame 5 differs from frame 2"
-moved=$("$convert" artout1.png artout2.png -compose difference -composite -format '%[fx:maxima]' info:)
-Brighter "$moved" 0 || fail "turning the neck changed nothing"
+"$build/compare_pictures" artout2.png artout5.png || fail "the pasted frame 5 differs from frame 2"
+"$build/compare_pictures" artout1.png artout2.png >/dev/null && fail "turning the neck changed nothing"
 echo "edit, copy and paste: ok"
