@@ -42,6 +42,11 @@ StartProgram() {
         sleep 0.1
     done
     [ -n "$window" ] || fail "the window did not appear"
+    # The keyboard to the program's window, as a window manager would give it on the first map:
+    # the test display has none, and its server, which never resets, keeps the focus where the
+    # last program left it (nowhere, after an SDL window), so a window that does not take the
+    # focus itself (Wine's) would get no key.
+    xdotool windowfocus --sync "$window" || fail "the window cannot have the keyboard"
     eval "$(xdotool getwindowgeometry --shell "$window")"
     originX=$X
     originY=$Y
