@@ -1,7 +1,7 @@
 # The layers only the Linux build has: the real program in a real X window (window), killed
 # during exports (robustness), installed and packaged (packaging), the page in headless Chromium
-# beside the native build (browser), the sanitizer build's soak, the fuzz target and the
-# benchmarks.
+# and Firefox beside the native build (browser), the sanitizer build's soak, the fuzz target and
+# the benchmarks.
 
 # The browser build's PNG decoder, stb behind our own checks, against the libpng loader.
 add_executable(web_png_tests tests/web/png_check_against_libpng_test.cpp
@@ -11,20 +11,22 @@ target_link_libraries(web_png_tests PRIVATE platform_common GTest::gtest_main)
 target_compile_definitions(web_png_tests PRIVATE STUDIO_DIR="${TEST_STUDIO_DIR}")
 gtest_discover_tests(web_png_tests PROPERTIES LABELS "unit;${EXTRA_LABELS}")
 
-# The web page in headless Chromium: its downloads are compared with the native build's files
-# of the same session, which replay_session writes. ./test builds the site and the npm packages
-# first. The sanitizer build does not repeat it.
+# The web page in headless Chromium and Firefox ESR: the session's downloads are compared with
+# the native build's files of the same session, which replay_session writes. ./test builds the
+# site and the npm packages first. The sanitizer build does not repeat them.
 add_executable(replay_session tests/browser/replay_session.cpp)
 target_link_libraries(replay_session PRIVATE vorniska_program platform_headless)
 if(NOT VORNISKA_SANITIZE AND NOT VORNISKA_FUZZ)
   set(VORNISKA_WEB_SITE ${CMAKE_SOURCE_DIR}/build-web/site CACHE PATH
     "the web build's site folder")
-  add_test(NAME browser.page_session
-    COMMAND node ${CMAKE_SOURCE_DIR}/tests/browser/page_session_test.js
-      ${VORNISKA_WEB_SITE} $<TARGET_FILE:replay_session> ${CMAKE_SOURCE_DIR}/studio
-      ${CMAKE_BINARY_DIR}/browser_session)
-  set_tests_properties(browser.page_session PROPERTIES LABELS browser TIMEOUT 300
-    ENVIRONMENT NODE_PATH=${CMAKE_SOURCE_DIR}/tests/browser/node_modules)
+  foreach(engine chromium firefox)
+    add_test(NAME browser.page_session.${engine}
+      COMMAND node ${CMAKE_SOURCE_DIR}/tests/browser/page_session_test.js ${engine}
+        ${VORNISKA_WEB_SITE} $<TARGET_FILE:replay_session> ${CMAKE_SOURCE_DIR}/studio
+        ${CMAKE_BINARY_DIR}/browser_session/${engine})
+    set_tests_properties(browser.page_session.${engine} PROPERTIES LABELS browser TIMEOUT 300
+      ENVIRONMENT NODE_PATH=${CMAKE_SOURCE_DIR}/tests/browser/node_modules)
+  endforeach()
 endif()
 
 # The real program in a real X window, driven with xdotool, and killed during exports by the

@@ -16,10 +16,11 @@ measurePackages=(xvfb xdotool strace python3)
 windowsPackages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
 
 # The web build: emscripten, the stb headers, node (emscripten runs on it, and so do the web build's
-# tests) and Python, whose http.server serves the site.
-webPackages=(emscripten libstb-dev nodejs python3)
-# The browser tests on top: Chromium, driven by puppeteer-core from npm.
-browserPackages=(chromium)
+# tests), gzip and brotli for the site's compressed copies, and Python, whose http.server
+# serves the site (tools/serve_web.py).
+webPackages=(emscripten libstb-dev nodejs gzip brotli python3)
+# The browser tests on top: Chromium and Firefox ESR, driven by puppeteer-core from npm.
+browserPackages=(chromium firefox-esr)
 
 # EnsurePackages NAME...: installs those of the named packages that are not installed yet.
 EnsurePackages() {

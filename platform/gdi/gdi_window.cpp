@@ -255,3 +255,6 @@ void Flip() {
     nextFrameMillis = frameStart + 1000.0 / framesPerSecond;
     NoteFrameShown();
 }
+
+// A desktop window has no place beside its picture for the line.
+void MirrorStatusLine(std::string_view) {}

@@ -151,3 +151,6 @@ void TakePendingEvents() {
         RequestClose();
     }
 }
+
+// Nothing outside the canvas to show the line in.
+void MirrorStatusLine(std::string_view) {}

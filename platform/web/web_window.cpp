@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "platform/canvas/canvas_present.h"
 #include "platform/input.h"
@@ -16,6 +17,9 @@
 // The page's side: page.js keeps the queue and the canvas.
 EM_JS(void, PagePresent, (const unsigned char* pixels, int x, int y, int width, int height),
       { Module.page.present(pixels, x, y, width, height); });
+// Puts the program's status line into the page's live region.
+EM_JS(void, PageMirrorStatus, (const char* text, int length),
+      { Module.page.mirrorStatus(UTF8ToString(text, length)); });
 // Takes the oldest queued event into fields (key code or DOM button, x, y) and returns its kind,
 // 0 when the queue is empty.
 EM_JS(int, PageTakeEvent, (int* fields), { return Module.page.takeEvent(fields); });
@@ -24,6 +28,8 @@ EM_JS(int, PageTakeEvent, (int* fields), { return Module.page.takeEvent(fields);
 enum PageEvent { pageKeyDown = 1, pageMouseMove, pageButtonDown, pageButtonUp, pageFocusChange };
 
 static bool presentWholeWindow = true;
+// The status line the page shows; it hears only of changes.
+static std::string mirroredStatus;
 static double nextFrameMillis = 0;
 // When the program last gave the browser its turn. Events only arrive during a turn, so an
 // input query long after it (a busy wait for a release) gives another one first.
@@ -128,4 +134,11 @@ void TakePendingEvents() {
                 break;
         }
     }
+}
+
+// The page is told only when the line changes: a live region announces every change.
+void MirrorStatusLine(std::string_view text) {
+    if (text == mirroredStatus) return;
+    mirroredStatus = text;
+    PageMirrorStatus(mirroredStatus.data(), static_cast<int>(mirroredStatus.size()));
 }
