@@ -12,21 +12,29 @@ target_compile_definitions(web_png_tests PRIVATE STUDIO_DIR="${TEST_STUDIO_DIR}"
 gtest_discover_tests(web_png_tests PROPERTIES LABELS "unit;${EXTRA_LABELS}")
 
 # The web page in headless Chromium and Firefox ESR: the session's downloads are compared with
-# the native build's files of the same session, which replay_session writes. ./test builds the
-# site and the npm packages first. The sanitizer build does not repeat them.
+# the native build's files of the same session, which replay_session writes; the page's cases
+# around the program; and tools/serve_web.py, which serves the page in them and for ./run --web.
+# ./test builds the site and the npm packages first. The sanitizer build does not repeat them.
 add_executable(replay_session tests/browser/replay_session.cpp)
 target_link_libraries(replay_session PRIVATE vorniska_program platform_headless)
 if(NOT VORNISKA_SANITIZE AND NOT VORNISKA_FUZZ)
   set(VORNISKA_WEB_SITE ${CMAKE_SOURCE_DIR}/build-web/site CACHE PATH
     "the web build's site folder")
+  set(browserTests serve_web)
+  add_test(NAME browser.serve_web COMMAND node ${CMAKE_SOURCE_DIR}/tests/browser/serve_web_test.js)
   foreach(engine chromium firefox)
     add_test(NAME browser.page_session.${engine}
       COMMAND node ${CMAKE_SOURCE_DIR}/tests/browser/page_session_test.js ${engine}
         ${VORNISKA_WEB_SITE} $<TARGET_FILE:replay_session> ${CMAKE_SOURCE_DIR}/studio
         ${CMAKE_BINARY_DIR}/browser_session/${engine})
-    set_tests_properties(browser.page_session.${engine} PROPERTIES LABELS browser TIMEOUT 300
-      ENVIRONMENT NODE_PATH=${CMAKE_SOURCE_DIR}/tests/browser/node_modules)
+    add_test(NAME browser.page_cases.${engine}
+      COMMAND node ${CMAKE_SOURCE_DIR}/tests/browser/page_cases_test.js ${engine}
+        ${VORNISKA_WEB_SITE} ${CMAKE_SOURCE_DIR}/studio ${CMAKE_BINARY_DIR}/browser_cases/${engine})
+    list(APPEND browserTests page_session.${engine} page_cases.${engine})
   endforeach()
+  list(TRANSFORM browserTests PREPEND browser.)
+  set_tests_properties(${browserTests} PROPERTIES LABELS browser TIMEOUT 300
+    ENVIRONMENT NODE_PATH=${CMAKE_SOURCE_DIR}/tests/browser/node_modules)
 endif()
 
 # The real program in a real X window, driven with xdotool, and killed during exports by the

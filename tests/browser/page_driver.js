@@ -45,8 +45,10 @@ async function StopServer(server) {
 }
 
 // A headless browser of the engine with a fresh profile (puppeteer makes it, and removes it when
-// the browser closes). Downloads land in `downloads` when given.
-async function Launch(engine, { width = 1400, height = 800, downloads, hasTouch = false } = {}) {
+// the browser closes). Downloads land in `downloads` when given; `javascript: false` switches
+// the pages' scripts off.
+async function Launch(engine, { width = 1400, height = 800, downloads, hasTouch = false,
+  javascript = true } = {}) {
   RequireFile(engines[engine], engine);
   const puppeteer = require("puppeteer-core");
   const common = {
@@ -60,20 +62,23 @@ async function Launch(engine, { width = 1400, height = 800, downloads, hasTouch 
     const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
       "--disable-component-update", "--disable-sync", `--window-size=${width},${height}`];
     if (process.getuid() === 0) args.push("--no-sandbox");
+    if (!javascript) args.push("--blink-settings=scriptEnabled=false");
     return puppeteer.launch({ ...common, browser: "chrome", args });
   }
-  return puppeteer.launch({ ...common, browser: "firefox",
-    extraPrefsFirefox: downloads ? {
-      "browser.download.dir": downloads,
-      "browser.download.folderList": 2,
+  const prefs = { "javascript.enabled": javascript };
+  if (downloads) {
+    Object.assign(prefs, { "browser.download.dir": downloads, "browser.download.folderList": 2,
       "browser.download.useDownloadDir": true,
-      "browser.download.always_ask_before_handling_new_types": false,
-    } : {} });
+      "browser.download.always_ask_before_handling_new_types": false });
+  }
+  return puppeteer.launch({ ...common, browser: "firefox", extraPrefsFirefox: prefs });
 }
 
-// Opens the site in a page of the browser and waits until the program runs.
-async function OpenRunningPage(browser, url) {
+// Opens the site in a page of the browser (with its own viewport when given) and waits until
+// the program runs.
+async function OpenRunningPage(browser, url, viewport = null) {
   const page = await browser.newPage();
+  if (viewport) await page.setViewport(viewport);
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   page.errors = errors;
@@ -128,6 +133,15 @@ function ProgramStatus(page) {
   return page.$eval("#program-status", (e) => e.textContent);
 }
 
+// A tap on figure button n; gives the status line it leads to ("Figure 2", or "Figure 2 not
+// loaded: ..." saying why), which takes a while for a large set.
+async function PressFigureButton(page, n, timeout = 30000) {
+  await Tap(page, 30 * n, 500);
+  await page.waitForFunction((figure) => document.getElementById("program-status").textContent
+    .startsWith(figure), { timeout }, "Figure " + n);
+  return ProgramStatus(page);
+}
+
 // The bytes of a listed file, read through its download link's address.
 async function ListedFileBytes(page, name) {
   const base64 = await page.evaluate(async (n) => {
@@ -141,4 +155,5 @@ async function ListedFileBytes(page, name) {
 }
 
 module.exports = { engines, sleep, RequireFile, StartServer, StopServer, Launch, OpenRunningPage,
-  WaitForState, CanvasPoint, Tap, ListedFiles, WaitForListedFile, ProgramStatus, ListedFileBytes };
+  WaitForState, CanvasPoint, Tap, ListedFiles, WaitForListedFile, ProgramStatus, ListedFileBytes,
+  PressFigureButton };

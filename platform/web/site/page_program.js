@@ -73,18 +73,21 @@ async function FetchBytes(name, progress) {
   fetchedFiles.set(name, bytes.buffer);
 }
 
-// The program's script, which starts it with the fetched files.
-function LoadScript(name) {
-  return new Promise((resolve, reject) => {
-    for (const old of document.querySelectorAll("script[data-program]")) old.remove();
-    const script = document.createElement("script");
-    script.src = name;
-    script.dataset.program = "";
-    script.onload = resolve;
-    script.onerror = () => reject(new LoadFailure(name + " could not be loaded. Check the " +
-      "network, then try again."));
+// The program's script, which starts it with the fetched files. When it does not load, a fetch
+// of it finds out why.
+async function LoadScript(name) {
+  for (const old of document.querySelectorAll("script[data-program]")) old.remove();
+  const script = document.createElement("script");
+  script.src = name;
+  script.dataset.program = "";
+  const loaded = await new Promise((resolve) => {
+    script.onload = () => resolve(true);
+    script.onerror = () => resolve(false);
     document.body.append(script);
   });
+  if (loaded) return;
+  Check(await Fetch(name), name);
+  throw new LoadFailure(name + " could not be run. Try again, or tell whoever runs this site.");
 }
 
 // The site's list of files, the program's binary and its data with the progress shown, then its
@@ -106,8 +109,10 @@ async function LoadProgram() {
       .reduce((sum, file) => sum + file.bytes, 0);
     loadProgress.max = total;
     loadProgress.hidden = false;
+    // A file that goes on arriving after another failed says nothing.
     const progress = (bytes) => {
       received += bytes;
+      if (document.body.dataset.state !== "loading") return;
       loadProgress.value = received;
       pageStatus.textContent = "Loading vorniska: " + Math.round(received / 1024) + " of " +
         Math.round(total / 1024) + " kB";
