@@ -1,20 +1,20 @@
 // The page in a browser: the canvas element shows the back buffer through putImageData, only the
-// region that changed; input comes from the DOM events the page queues (site/page.js), taken after
+// region that changed; input comes from the DOM events the page queues (site/page_input.js), taken after
 // every turn of the browser and kept by the shared input bookkeeping; a flip sleeps to the frame's
 // time through ASYNCIFY, which hands the browser its turn, so the page stays alive between frames.
 #include <emscripten.h>
 #include <sys/stat.h>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "platform/canvas/canvas_present.h"
 #include "platform/input.h"
+#include "platform/input/frame_pacing.h"
 #include "platform/input/input_bookkeeping.h"
 #include "platform/window.h"
 
-// The page's side: page.js keeps the queue and the canvas.
+// The page's side: site/page_input.js keeps the queue, site/page_program.js the canvas.
 EM_JS(void, PagePresent, (const unsigned char* pixels, int x, int y, int width, int height),
       { Module.page.present(pixels, x, y, width, height); });
 // Puts the program's status line into the page's live region.
@@ -24,13 +24,12 @@ EM_JS(void, PageMirrorStatus, (const char* text, int length),
 // 0 when the queue is empty.
 EM_JS(int, PageTakeEvent, (int* fields), { return Module.page.takeEvent(fields); });
 
-// The kinds of queued event, numbered as page.js numbers them.
+// The kinds of queued event, numbered as page_input.js numbers them.
 enum PageEvent { pageKeyDown = 1, pageMouseMove, pageButtonDown, pageButtonUp, pageFocusChange };
 
 static bool presentWholeWindow = true;
 // The status line the page shows; it hears only of changes.
 static std::string mirroredStatus;
-static double nextFrameMillis = 0;
 // When the program last gave the browser its turn. Events only arrive during a turn, so an
 // input query long after it (a busy wait for a release) gives another one first.
 static double lastYieldMillis = 0;
@@ -51,14 +50,14 @@ bool OpenWindow() {
     // The page's file system starts with a umask of 0777 that it never applies to new files;
     // written files take their permissions from it, so give it the usual one.
     umask(022);
-    nextFrameMillis = emscripten_get_now() + 1000.0 / framesPerSecond;
+    StartFrameSchedule(emscripten_get_now());
     lastYieldMillis = emscripten_get_now();
     return true;
 }
 
 // Gives the browser its turn: it delivers events, paints and runs the page's own handlers.
-static void Yield(double millis) {
-    emscripten_sleep(static_cast<unsigned int>(millis));
+static void Yield(unsigned millis) {
+    emscripten_sleep(millis);
     lastYieldMillis = emscripten_get_now();
     turnSinceLastTake = true;
 }
@@ -72,17 +71,8 @@ void Flip() {
     // Called at every flip, also with nothing changed: the page counts the frames shown.
     PagePresent(CanvasPixels(), changed.x, changed.y, changed.width, changed.height);
 
-    // Sleep until this frame's time, but yield at least once; after a late frame start the
-    // schedule afresh.
-    const double now = emscripten_get_now();
-    double frameStart = now;
-    double sleepMillis = 0;
-    if (now < nextFrameMillis) {
-        sleepMillis = std::ceil(nextFrameMillis - now);
-        frameStart = nextFrameMillis;
-    }
-    Yield(sleepMillis);
-    nextFrameMillis = frameStart + 1000.0 / framesPerSecond;
+    // Sleep until this frame's time, but yield at least once, also after a late frame.
+    Yield(FrameSleepMillis(emscripten_get_now()));
     NoteFrameShown();
 }
 
@@ -127,8 +117,7 @@ void TakePendingEvents() {
                 }
                 break;
             case pageFocusChange:
-                FlushKeys();
-                ForgetButtons();
+                TakeFocusChange();
                 break;
             default:
                 break;
