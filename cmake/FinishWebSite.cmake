@@ -32,4 +32,5 @@ foreach(name ${siteFiles})
   endif()
 endforeach()
 list(JOIN entries ",\n" entries)
-file(WRITE ${SITE}/files.json "{\n  \"program\": \"${PROGRAM}\",\n  \"files\": [\n${entries}\n  ]\n}\n")
+file(WRITE ${SITE}/files.json
+  "{\n  \"program\": \"${PROGRAM}\",\n  \"files\": [\n${entries}\n  ]\n}\n")

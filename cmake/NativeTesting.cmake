@@ -13,8 +13,9 @@ gtest_discover_tests(web_png_tests PROPERTIES LABELS unit)
 
 # The web page in headless Chromium and Firefox ESR: the session's downloads are compared with
 # the native build's files of the same session, which replay_session writes; the page's cases
-# around the program; and tools/serve_web.py, which serves the page in them and for ./run --web.
-# ./test builds the site and the npm packages first. The sanitizer build does not repeat them.
+# around the program; three large figure sets; and tools/serve_web.py, which serves the page in
+# them and for ./run --web. ./test builds the site and the npm packages first. The sanitizer
+# build does not repeat them.
 add_executable(replay_session tests/browser/replay_session.cpp)
 target_link_libraries(replay_session PRIVATE vorniska_program platform_headless)
 if(NOT VORNISKA_SANITIZE AND NOT VORNISKA_FUZZ)
@@ -33,7 +34,17 @@ if(NOT VORNISKA_SANITIZE AND NOT VORNISKA_FUZZ)
     list(APPEND browserTests page_session.${engine} page_cases.${engine})
   endforeach()
   list(TRANSFORM browserTests PREPEND browser.)
-  set_tests_properties(${browserTests} PROPERTIES LABELS browser TIMEOUT 300
+  set_tests_properties(${browserTests} PROPERTIES TIMEOUT 300)
+  # Three sets of twelve 4096 x 4096 parts take gigabytes: one engine at a time.
+  foreach(engine chromium firefox)
+    add_test(NAME browser.large_sets.${engine}
+      COMMAND node ${CMAKE_SOURCE_DIR}/tests/browser/large_sets_test.js ${engine}
+        ${VORNISKA_WEB_SITE} ${CMAKE_BINARY_DIR}/browser_large_sets/${engine})
+    set_tests_properties(browser.large_sets.${engine} PROPERTIES TIMEOUT 900
+      RESOURCE_LOCK large_page_memory)
+    list(APPEND browserTests browser.large_sets.${engine})
+  endforeach()
+  set_tests_properties(${browserTests} PROPERTIES LABELS browser
     ENVIRONMENT NODE_PATH=${CMAKE_SOURCE_DIR}/tests/browser/node_modules)
 endif()
 

@@ -4,8 +4,9 @@
 
 #include "platform/image_file.h"
 
-// Called by the page (site/page_uploads.js) while the program sleeps between two frames, with a file it has put in the
-// page's file system. Returns why the file gives no image ("is damaged"), or "" when it loads.
+// Called by the page (site/page_uploads.js) while the program sleeps between two frames, with a
+// file it has put in the page's file system. Returns why the file gives no image ("is
+// damaged"), or "" when it loads.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* PageCheckPartFile(const char* path) {
     ImageFault fault = ImageFault::none;
     if (LoadImage(path, imageMasked, &fault)) return "";

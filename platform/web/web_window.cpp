@@ -1,7 +1,8 @@
 // The page in a browser: the canvas element shows the back buffer through putImageData, only the
-// region that changed; input comes from the DOM events the page queues (site/page_input.js), taken after
-// every turn of the browser and kept by the shared input bookkeeping; a flip sleeps to the frame's
-// time through ASYNCIFY, which hands the browser its turn, so the page stays alive between frames.
+// region that changed; input comes from the DOM events the page queues (site/page_input.js),
+// taken after every turn of the browser and kept by the shared input bookkeeping; a flip sleeps
+// to the frame's time through ASYNCIFY, which hands the browser its turn, so the page stays alive
+// between frames; the status line is mirrored into the page.
 #include <emscripten.h>
 #include <sys/stat.h>
 

@@ -174,8 +174,8 @@ describe(`keys in ${engine}`, () => {
   const cases = [
     { what: "Space on a focused download link writes nothing", focus: "link", key: " ",
       writes: 0 },
-    { what: "Ctrl+9 on the picture is the browser's", focus: "picture", key: "9", modifier: "Control",
-      writes: 0 },
+    { what: "Ctrl+9 on the picture is the browser's", focus: "picture", key: "9",
+      modifier: "Control", writes: 0 },
     { what: "Alt+1 on the picture is the browser's", focus: "picture", key: "1", modifier: "Alt",
       writes: 0 },
     { what: "9 on the picture writes artout9.png", focus: "picture", key: "9", writes: 1 },
@@ -517,6 +517,11 @@ describe(`the layout in ${engine}`, () => {
       await page.setViewport({ width, height: 800 });
       await page.goto(root + "site/");
       await WaitForState(page, "running");
+      // The editor with a file written, for the screenshot.
+      await page.keyboard.press("Enter");
+      await sleep(300);
+      await page.keyboard.press(" ");
+      await WaitForListedFile(page, "artout.png");
       const picture = await (await page.$("#screen")).boundingBox();
       const panel = await (await page.$("aside")).boundingBox();
       assert.equal(panel.x >= picture.x + picture.width && panel.y < picture.y + 10, beside);

@@ -59,8 +59,9 @@ async function Launch(engine, { width = 1400, height = 800, downloads, hasTouch 
   };
   if (engine === "chromium") {
     // The sandbox cannot start as root; any other user keeps it.
-    const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync", `--window-size=${width},${height}`];
+    const args = ["--headless", "--disable-gpu", "--no-first-run",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync",
+      `--window-size=${width},${height}`];
     if (process.getuid() === 0) args.push("--no-sandbox");
     if (!javascript) args.push("--blink-settings=scriptEnabled=false");
     return puppeteer.launch({ ...common, browser: "chrome", args });

@@ -16,7 +16,8 @@ function CopyFigure(studioDir, set, folder, { rename = (name) => name, leaveOut 
   for (const name of fs.readdirSync(from)) {
     if (leaveOut.includes(name)) continue;
     const bytes = fs.readFileSync(path.join(from, name));
-    fs.writeFileSync(path.join(folder, rename(name)), damage.includes(name) ? Damaged(bytes) : bytes);
+    fs.writeFileSync(path.join(folder, rename(name)),
+      damage.includes(name) ? Damaged(bytes) : bytes);
   }
   return folder;
 }

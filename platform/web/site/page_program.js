@@ -178,7 +178,8 @@ var Module = {
       this.framesShown++;
       if (width <= 0 || height <= 0) return;
       if (!frame || frame.data.buffer !== HEAPU8.buffer || frame.data.byteOffset !== pixels) {
-        const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, canvas.width * canvas.height * 4);
+        const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels,
+          canvas.width * canvas.height * 4);
         frame = new ImageData(bytes, canvas.width, canvas.height);
       }
       context.putImageData(frame, 0, 0, x, y, width, height);
