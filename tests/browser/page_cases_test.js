@@ -537,6 +537,45 @@ describe(`the layout in ${engine}`, () => {
   }
 });
 
+describe(`a high-density screen in ${engine}`, () => {
+  // Every pixel of the program's picture is shown as an exact block of screen pixels.
+  for (const ratio of [2, 3]) {
+    test(`at device pixel ratio ${ratio} each pixel is a ${ratio} x ${ratio} block`, async () => {
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1280, height: 800, deviceScaleFactor: ratio });
+      await page.goto(root + "site/");
+      await WaitForState(page, "running");
+      await page.keyboard.press("Enter");
+      await sleep(500);
+      await page.focus("#slot");  // no focus ring around the picture
+      const box = await (await page.$("#screen")).boundingBox();
+      const shot = await page.screenshot({ clip: box, encoding: "base64" });
+      const differing = await page.evaluate(async (png, n) => {
+        const image = new Image();
+        image.src = "data:image/png;base64," + png;
+        await image.decode();
+        const screen = new OffscreenCanvas(image.width, image.height).getContext("2d");
+        screen.drawImage(image, 0, 0);
+        const shown = screen.getImageData(0, 0, image.width, image.height).data;
+        const drawn = document.getElementById("screen").getContext("2d")
+          .getImageData(0, 0, 1022, 720).data;
+        let wrong = image.width === 1022 * n && image.height === 720 * n ? 0 : -1;
+        for (let y = 0; y < 720 * n && wrong >= 0; y++) {
+          for (let x = 0; x < 1022 * n; x++) {
+            const s = (y * 1022 * n + x) * 4;
+            const d = (Math.floor(y / n) * 1022 + Math.floor(x / n)) * 4;
+            if (shown[s] !== drawn[d] || shown[s + 1] !== drawn[d + 1] ||
+              shown[s + 2] !== drawn[d + 2]) wrong++;
+          }
+        }
+        return wrong;
+      }, shot, ratio);
+      assert.equal(differing, 0, "screen pixels unlike their picture pixel (-1: wrong size)");
+      await page.close();
+    });
+  }
+});
+
 describe(`installing in ${engine}`, () => {
   test("the manifest names the site and its shipped icons", async () => {
     const page = await EditorPage({ keys: false });
@@ -585,6 +624,7 @@ describe(`an abort in ${engine}`, () => {
   // What the program's runtime gives when it aborts, and what the page then says.
   const cases = [
     { what: "OOM", says: /^vorniska stopped: the page ran out of memory/ },
+    { what: "", says: /^vorniska stopped: the page ran out of memory/ },
     { what: "index out of bounds",
       says: /^vorniska stopped because of an error inside the program \(index out of bounds\)/ },
   ];

@@ -153,10 +153,10 @@ function EndProgram(state, text) {
   endedPanel.hidden = false;
 }
 
-// Whether an abort was the page running out of memory: the program then aborts without a word,
-// or with the runtime's own.
+// Whether an abort was the page running out of memory: the runtime says so, or the C++ library
+// aborts without a word when an allocation fails (the program itself never aborts).
 function OutOfMemory(what) {
-  return /OOM|memory/i.test(what) || typeof HEAPU8 !== "undefined" && HEAPU8.length > 1 << 30;
+  return what === "" || /OOM|memory/i.test(what);
 }
 
 // Once the program runs, the site is kept for starts without a network.
@@ -215,8 +215,7 @@ var Module = {
     }
     EndProgram("ended", (OutOfMemory(what) ?
       "vorniska stopped: the page ran out of memory (a figure set too large for it, say)." :
-      "vorniska stopped because of an error inside the program (" + (what || "no details") +
-      ").") + " The poses are lost, but the files written so far are listed beside the " +
+      "vorniska stopped because of an error inside the program (" + what + ").") + " The poses are lost, but the files written so far are listed beside the " +
       "picture and can still be downloaded.");
   },
   print: (text) => console.log(text),
