@@ -135,11 +135,17 @@ function ProgramStatus(page) {
 }
 
 // A tap on figure button n; gives the status line it leads to ("Figure 2", or "Figure 2 not
-// loaded: ..." saying why), which takes a while for a large set.
+// loaded: ..." saying why), which takes a while for a large set. Fails when the program stops
+// instead.
 async function PressFigureButton(page, n, timeout = 30000) {
   await Tap(page, 30 * n, 500);
-  await page.waitForFunction((figure) => document.getElementById("program-status").textContent
-    .startsWith(figure), { timeout }, "Figure " + n);
+  await page.waitForFunction((figure) => document.body.dataset.state !== "running" ||
+    document.getElementById("program-status").textContent.startsWith(figure), { timeout },
+  "Figure " + n);
+  const state = await page.evaluate(() => document.body.dataset.state);
+  if (state !== "running") {
+    throw new Error(`the program stopped: ${await page.$eval("#page-status", (e) => e.textContent)}`);
+  }
   return ProgramStatus(page);
 }
 
