@@ -116,6 +116,27 @@ async function Tap(page, x, y, pointerType = "mouse") {
   }, at.x, at.y, pointerType);
 }
 
+// A press held for exactly one frame of the program, then let go: the press is queued together
+// with a note of the frames shown so far, and the release once the next frame is shown. The
+// program takes each at the start of a pass, so one pass sees the button down, however busy the
+// machine is; a quick tap may be seen by two passes when a late frame is followed at once by the
+// next.
+async function ClickForOneFrame(page, x, y) {
+  const at = await CanvasPoint(page, x, y);
+  await page.mouse.move(at.x, at.y);
+  await page.evaluate(async (clientX, clientY) => {
+    const screen = document.getElementById("screen");
+    const common = { clientX, clientY, pointerType: "mouse", pointerId: 1, isPrimary: true,
+      button: 0, bubbles: true, cancelable: true };
+    const framesBefore = Module.page.framesShown;
+    screen.dispatchEvent(new PointerEvent("pointerdown", { ...common, buttons: 1 }));
+    while (Module.page.framesShown === framesBefore) {
+      await new Promise((resolve) => setTimeout(resolve, 1));
+    }
+    screen.dispatchEvent(new PointerEvent("pointerup", { ...common, buttons: 0 }));
+  }, at.x, at.y);
+}
+
 // The names the page lists under "Files written".
 function ListedFiles(page) {
   return page.$$eval("#files a", (links) => links.map((a) => a.textContent));
@@ -144,7 +165,8 @@ async function PressFigureButton(page, n, timeout = 30000) {
   "Figure " + n);
   const state = await page.evaluate(() => document.body.dataset.state);
   if (state !== "running") {
-    throw new Error(`the program stopped: ${await page.$eval("#page-status", (e) => e.textContent)}`);
+    const said = await page.$eval("#page-status", (e) => e.textContent);
+    throw new Error(`the program stopped: ${said}`);
   }
   return ProgramStatus(page);
 }
@@ -162,5 +184,5 @@ async function ListedFileBytes(page, name) {
 }
 
 module.exports = { engines, sleep, RequireFile, StartServer, StopServer, Launch, OpenRunningPage,
-  WaitForState, CanvasPoint, Tap, ListedFiles, WaitForListedFile, ProgramStatus, ListedFileBytes,
-  PressFigureButton };
+  WaitForState, CanvasPoint, Tap, ClickForOneFrame, ListedFiles, WaitForListedFile, ProgramStatus,
+  ListedFileBytes, PressFigureButton };

@@ -15,7 +15,7 @@ const path = require("node:path");
 const { test } = require("node:test");
 const { MeasureSideBySide } = require("./page_cpu.js");
 const { sleep, RequireFile, StartServer, StopServer, Launch, OpenRunningPage, Tap,
-  WaitForListedFile, ListedFiles } = require("./page_driver.js");
+  ClickForOneFrame, WaitForListedFile, ListedFiles } = require("./page_driver.js");
 
 const engine = process.argv[2];
 const [siteDir, replaySession, studioDir, outDir] =
@@ -110,9 +110,9 @@ test(`the page in ${engine}, driven as a user would, writes what the native buil
       const titleFrames = await page.evaluate(() => window.titleFramesAtEnter);
       assert.ok(titleFrames > 0, "the title was shown before Enter");
 
-      // Turning the neck: single taps, each one frame of turning.
+      // Turning the neck: single clicks, each one frame of turning.
       for (let tap = 0; tap < neckTaps; tap++) {
-        await Tap(page, 93, 283);
+        await ClickForOneFrame(page, 93, 283);
         await sleep(120);
       }
       await page.keyboard.press(" ");
