@@ -151,6 +151,21 @@ describe(`the page's loading in ${engine}`, () => {
     });
   }
 
+  test("with a damaged vorniska.wasm says that it could not start", async () => {
+    const copy = path.join(outDir, "served", "damaged-wasm");
+    fs.cpSync(siteDir, copy, { recursive: true });
+    const wasm = path.join(copy, "vorniska.wasm");
+    fs.truncateSync(wasm, fs.statSync(wasm).size / 2);
+    for (const copyOf of [".gz", ".br"]) fs.rmSync(wasm + copyOf);
+    const page = await browser.newPage();
+    await page.goto(root + "damaged-wasm/");
+    await WaitForState(page, "failed");
+    assert.match(await page.$eval("#page-status", (e) => e.textContent),
+      /^vorniska could not start: this browser could not run its program file/);
+    assert.equal(await page.$eval("#ended", (e) => e.hidden), true, "nothing has ended");
+    await page.close();
+  });
+
   test("without JavaScript says that it needs it", async () => {
     const noScript = await Launch(engine, { javascript: false });
     try {

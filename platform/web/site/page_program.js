@@ -24,6 +24,7 @@ function SetState(state, text) {
 //----------------------------------------------------------------------------------
 
 const fetchedFiles = new Map();  // file name to its bytes, kept from one try to the next
+let tries = 0;
 
 // A file that could not be fetched, with the reason in words.
 class LoadFailure extends Error {}
@@ -93,6 +94,7 @@ async function LoadScript(name) {
 // The site's list of files, the program's binary and its data with the progress shown, then its
 // script. A failure says what failed and offers another try, which fetches only what is missing.
 async function LoadProgram() {
+  const thisTry = ++tries;
   retryButton.hidden = true;
   SetState("loading", "Loading vorniska ...");
   try {
@@ -109,10 +111,10 @@ async function LoadProgram() {
       .reduce((sum, file) => sum + file.bytes, 0);
     loadProgress.max = total;
     loadProgress.hidden = false;
-    // A file that goes on arriving after another failed says nothing.
+    // A file that goes on arriving after another failed, or from an earlier try, says nothing.
     const progress = (bytes) => {
       received += bytes;
-      if (document.body.dataset.state !== "loading") return;
+      if (document.body.dataset.state !== "loading" || thisTry !== tries) return;
       loadProgress.value = received;
       pageStatus.textContent = "Loading vorniska: " + Math.round(received / 1024) + " of " +
         Math.round(total / 1024) + " kB";
@@ -213,10 +215,10 @@ var Module = {
         "). Try again, or try another browser.", () => location.reload());
       return;
     }
-    EndProgram("ended", (OutOfMemory(what) ?
-      "vorniska stopped: the page ran out of memory (a figure set too large for it, say)." :
-      "vorniska stopped because of an error inside the program (" + what + ").") + " The poses are lost, but the files written so far are listed beside the " +
-      "picture and can still be downloaded.");
+    EndProgram("ended", (OutOfMemory(what) ? "vorniska stopped: the page ran out of memory." :
+      "vorniska stopped because of an error inside the program (" + what + ").") +
+      " The poses are lost, but the files written so far are listed beside the picture and can " +
+      "still be downloaded.");
   },
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
