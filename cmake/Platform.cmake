@@ -3,7 +3,7 @@
 # the page, whose file system is POSIX; win32/ on Windows), one way of doing background work
 # (threads/, or single_thread/ in the page), and one window room for the real program (sdl/,
 # gdi/ or web/). The tests and benchmarks link headless/ in place of a window.
-set(PLATFORM_ROOMS platform platform/canvas platform/input)
+set(PLATFORM_ROOMS platform platform/canvas platform/input platform/window_scale)
 if(WIN32)
   list(APPEND PLATFORM_ROOMS platform/win32 platform/threads)
   set(WINDOW_ROOM platform/gdi)

@@ -1,6 +1,7 @@
 // The command line: where the program works with no argument and with --studio (a new studio
-// folder, one the user already has, one that cannot be made), and --help, --version and
-// arguments it does not know, which open no window.
+// folder, one the user already has, one that cannot be made), the scale --scale asks the window
+// for, and --help, --version, arguments it does not know and scales out of range, which open no
+// window.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "editor/status_message.h"
 #include "platform/image_file.h"
 #include "platform/input.h"
+#include "platform/window.h"
 #include "tests/fixtures/fixture_figures.h"
 #include "tests/fixtures/posix_process.h"
 #include "tests/fixtures/system_differences.h"
@@ -50,6 +52,7 @@ struct ArgumentCase {
     const char* status;     // how the status line starts in the first editor frame
     const char* stdoutHas;  // "" for nothing on stdout
     const char* stderrHas;  // "" for nothing on stderr
+    int windowScale = desktopWindowScale;  // what the window is asked for
 };
 
 const ArgumentCase argumentCases[] = {
@@ -107,7 +110,131 @@ const ArgumentCase argumentCases[] = {
      "Cannot make ",
      "",
      "No such file or directory"},
-    {"Help", {"--help"}, HomeHas::nothing, 0, WorksIn::nowhere, {}, "", "usage: vorniska", ""},
+    {"Scale",
+     {"--scale", "3"},
+     HomeHas::nothing,
+     0,
+     WorksIn::startFolder,
+     startFolderHead,
+     "Ready To Begin",
+     "",
+     "",
+     3},
+    {"ScaleJoinedToItsNumber",
+     {"--scale=4"},
+     HomeHas::nothing,
+     0,
+     WorksIn::startFolder,
+     startFolderHead,
+     "Ready To Begin",
+     "",
+     "",
+     4},
+    {"ScaleOneOnADenseDesktop",
+     {"--scale", "1"},
+     HomeHas::nothing,
+     0,
+     WorksIn::startFolder,
+     startFolderHead,
+     "Ready To Begin",
+     "",
+     "",
+     1},
+    {"ScaleAfterStudio",
+     {"--studio", "--scale", "2"},
+     HomeHas::nothing,
+     0,
+     WorksIn::studioFolder,
+     shippedHead,
+     "Working in ",
+     "",
+     "",
+     2},
+    {"ScaleBeforeStudio",
+     {"--scale", "2", "--studio"},
+     HomeHas::nothing,
+     0,
+     WorksIn::studioFolder,
+     shippedHead,
+     "Working in ",
+     "",
+     "",
+     2},
+    {"ScaleZero",
+     {"--scale", "0"},
+     HomeHas::nothing,
+     2,
+     WorksIn::nowhere,
+     {},
+     "",
+     "",
+     "--scale takes a whole number from 1 to 4, not '0'\nusage: vorniska"},
+    {"ScaleFive", {"--scale", "5"}, HomeHas::nothing, 2, WorksIn::nowhere, {}, "", "", "not '5'"},
+    {"ScaleNotWhole",
+     {"--scale", "1.5"},
+     HomeHas::nothing,
+     2,
+     WorksIn::nowhere,
+     {},
+     "",
+     "",
+     "not '1.5'"},
+    {"ScaleInWords",
+     {"--scale", "two"},
+     HomeHas::nothing,
+     2,
+     WorksIn::nowhere,
+     {},
+     "",
+     "",
+     "not 'two'"},
+    {"ScaleEmpty", {"--scale="}, HomeHas::nothing, 2, WorksIn::nowhere, {}, "", "", "not ''"},
+    {"ScaleWithoutANumber",
+     {"--scale"},
+     HomeHas::nothing,
+     2,
+     WorksIn::nowhere,
+     {},
+     "",
+     "",
+     "--scale needs a whole number from 1 to 4"},
+    {"ScaleTakesTheNextArgument",
+     {"--scale", "--studio"},
+     HomeHas::nothing,
+     2,
+     WorksIn::nowhere,
+     {},
+     "",
+     "",
+     "not '--studio'"},
+    {"ScaleTwice",
+     {"--scale", "2", "--scale", "2"},
+     HomeHas::nothing,
+     2,
+     WorksIn::nowhere,
+     {},
+     "",
+     "",
+     "--scale is given twice"},
+    {"StudioTwice",
+     {"--studio", "--studio"},
+     HomeHas::nothing,
+     2,
+     WorksIn::nowhere,
+     {},
+     "",
+     "",
+     "--studio is given twice"},
+    {"HelpWithAScale",
+     {"--scale", "2", "--help"},
+     HomeHas::nothing,
+     2,
+     WorksIn::nowhere,
+     {},
+     "",
+     "",
+     "--help takes no other argument"},
+    {"Help", {"--help"}, HomeHas::nothing, 0, WorksIn::nowhere, {}, "", "N from 1 to 4", ""},
     {"Version", {"--version"}, HomeHas::nothing, 0, WorksIn::nowhere, {}, "", "vorniska 1.", ""},
     {"UnknownArgument",
      {"--stduio"},
@@ -226,6 +353,7 @@ TEST_P(ProgramArguments, WorkWhereTheArgumentsSay) {
         EXPECT_FALSE(fs::exists(studioFolder));
         return;
     }
+    EXPECT_EQ(OpenedWindowScale(), c.windowScale);
     const std::string worksIn = c.worksIn == WorksIn::studioFolder ? studioFolder : studio;
     EXPECT_EQ(fs::current_path(), fs::path(worksIn));
     EXPECT_EQ(firstStatus.rfind(c.status, 0), 0u) << firstStatus;
