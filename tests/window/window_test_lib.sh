@@ -10,6 +10,8 @@ fail() {
     exit 1
 }
 [ -n "${DISPLAY:-}" ] || fail "no X display (./test starts Xvfb)"
+# The window's scale comes from the display (and --scale), not from the tester's own desktop.
+unset GDK_SCALE
 
 declare -F MakeStudio >/dev/null || MakeStudio() { "$build/make_fixture_studio"; }
 
@@ -37,10 +39,13 @@ StartProgram() {
     sleep 0.3
 }
 
-# UseOwnXServer [XVFB-OPTION...]: this test's own X server, started with the options given and
-# ended with the test; the programs started after it show their windows there.
+# UseOwnXServer [XVFB-OPTION...]: this test's own X server, started with the options given (a
+# screen of 1280 x 800 unless they say "-screen 0 WxHxD") and ended with the test or the next
+# UseOwnXServer; the programs started after it show their windows there.
 UseOwnXServer() {
-    Xvfb -displayfd 3 "$@" -screen 0 1280x800x24 -nolisten tcp 3>display.txt >/dev/null 2>&1 &
+    [ -n "${xvfbPid:-}" ] && kill "$xvfbPid" 2>/dev/null && wait "$xvfbPid" 2>/dev/null
+    rm -f display.txt
+    Xvfb -displayfd 3 -screen 0 1280x800x24 "$@" -nolisten tcp 3>display.txt >/dev/null 2>&1 &
     xvfbPid=$!
     trap 'kill "$xvfbPid" 2>/dev/null; rm -rf "$studio"' EXIT
     for _ in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done
