@@ -5,30 +5,6 @@
 # the neck as (93, 283) does at scale 1, the status line saying so.
 source "$(dirname "$0")/window_test_lib.sh" "$1"
 
-statusLine=1022x16+0+650
-controls=1022x270+0+450  # the controls, the status and the hint lines: the same on every start
-largeFigure=1200x880+600+0
-
-# Differing FILE1 FILE2 [GEOMETRY]: how many pixels differ, within GEOMETRY when it is given.
-Differing() {
-    local crop=()
-    [ $# -gt 2 ] && crop=(-crop "$3" +repage)
-    "$convert" "$1" "$2" "${crop[@]}" -metric AE -compare -format '%[distortion]' info: 2>&1
-}
-
-# CheckBlocks FILE: every 2 x 2 block of the picture is one colour; half-FILE is left with one
-# pixel for each block.
-CheckBlocks() {
-    "$convert" "$1" -sample 50% "half-$1" || fail "cannot halve $1"
-    "$convert" "half-$1" -sample 200% "blocks-$1" || fail "cannot double half-$1"
-    [ "$(Differing "$1" "blocks-$1")" = 0 ] || fail "$1 has 2 x 2 blocks of more than one colour"
-}
-
-# CheckWindowSize WIDTHxHEIGHT: the size of the window StartProgram found.
-CheckWindowSize() {
-    [ "${WIDTH}x${HEIGHT}" = "$1" ] || fail "the window is ${WIDTH}x${HEIGHT}, not $1"
-}
-
 UseOwnXServer -screen 0 2560x1600x24
 
 # At scale 1: the title, and the editor before and after a hold on the dummy's neck.
@@ -58,7 +34,8 @@ ScaledSession() {
     CheckBlocks "neck-$1.png"
     [ "$(Differing neck1.png "half-neck-$1.png" $controls)" = 0 ] ||
         fail "the controls and status line at scale 2 ($1) are not those at scale 1"
-    [ "$(Differing "editor-$1.png" "neck-$1.png" $largeFigure)" != 0 ] ||
+    CheckBlocks "editor-$1.png"
+    [ "$(Differing "half-editor-$1.png" "half-neck-$1.png" $largeFigure)" != 0 ] ||
         fail "the hold at (186, 566) did not turn the neck ($1)"
     PressKey Escape
     WaitForExit

@@ -83,6 +83,32 @@ Screenshot() { import -window "$window" "$1" || fail "no screenshot"; }
 # RegionMean FILE X Y WIDTH HEIGHT: the mean brightness of a region, 0 (black) to 1 (white).
 RegionMean() { "$convert" "$1" -crop "$4x$5+$2+$3" +repage -format '%[fx:mean]' info:; }
 
+# Places in the editor's window, in drawing-area pixels: the status line; the controls, the
+# status and the hint lines, drawn the same on every start; the large figure.
+statusLine=1022x16+0+650
+controls=1022x270+0+450
+largeFigure=600x440+300+0
+
+# CheckWindowSize WIDTHxHEIGHT: the size of the window StartProgram found.
+CheckWindowSize() {
+    [ "${WIDTH}x${HEIGHT}" = "$1" ] || fail "the window is ${WIDTH}x${HEIGHT}, not $1"
+}
+
+# Differing FILE1 FILE2 [GEOMETRY]: how many pixels differ, within GEOMETRY when it is given.
+Differing() {
+    local crop=()
+    [ $# -gt 2 ] && crop=(-crop "$3" +repage)
+    "$convert" "$1" "$2" "${crop[@]}" -metric AE -compare -format '%[distortion]' info: 2>&1
+}
+
+# CheckBlocks FILE: every 2 x 2 block of the picture is one colour; half-FILE is left with one
+# pixel for each block.
+CheckBlocks() {
+    "$convert" "$1" -sample 50% "half-$1" || fail "cannot halve $1"
+    "$convert" "half-$1" -sample 200% "blocks-$1" || fail "cannot double half-$1"
+    [ "$(Differing "$1" "blocks-$1")" = 0 ] || fail "$1 has 2 x 2 blocks of more than one colour"
+}
+
 # PictureSize FILE: "WIDTH HEIGHT".
 PictureSize() { "$convert" "$1" -format '%w %h' info:; }
 
