@@ -9,13 +9,14 @@
 #include <mmsystem.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/canvas/canvas_present.h"
 #include "platform/input.h"
+#include "platform/input/frame_pacing.h"
 #include "platform/input/input_bookkeeping.h"
 #include "platform/window.h"
 #include "platform/window_scale/scale_choice.h"
@@ -32,7 +33,6 @@ static int frameScale = 0;                   // 0: no frame yet
 static int askedScale = desktopWindowScale;  // what the command line asked for
 static int windowScale = 1;  // the scale the window has now; the frame follows at the next flip
 static bool presentWholeWindow = true;
-static double nextFrameMillis = 0;
 // A fixed size: no sizing border, no maximise box.
 static constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
@@ -201,8 +201,7 @@ static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
             return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-            FlushKeys();
-            ForgetButtons();
+            TakeFocusChange();
             return 0;
         case WM_DPICHANGED:
             Rescale(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
@@ -311,7 +310,7 @@ bool OpenWindow(int scale) {
     ShowWindow(window, SW_SHOWNORMAL);
     // Sleep then wakes within about a millisecond of its time, not a 15.6 ms scheduler tick.
     if (timeBeginPeriod(1) == TIMERR_NOERROR) std::atexit(EndTimerPeriod);
-    nextFrameMillis = NowMillis() + 1000.0 / framesPerSecond;
+    StartFrameSchedule(NowMillis());
     return true;
 }
 
@@ -335,13 +334,7 @@ static void PresentChanges() {
 void Flip() {
     PresentChanges();
 
-    // Sleep until this frame's time; after a late frame start the schedule afresh.
-    const double now = NowMillis();
-    double frameStart = now;
-    if (now < nextFrameMillis) {
-        Sleep(static_cast<DWORD>(std::ceil(nextFrameMillis - now)));
-        frameStart = nextFrameMillis;
-    }
-    nextFrameMillis = frameStart + 1000.0 / framesPerSecond;
+    const unsigned sleepMillis = FrameSleepMillis(NowMillis());
+    if (sleepMillis > 0) Sleep(sleepMillis);
     NoteFrameShown();
 }

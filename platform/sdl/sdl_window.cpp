@@ -5,7 +5,6 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 
 #include "platform/canvas/canvas_present.h"
 #include "platform/input.h"
+#include "platform/input/frame_pacing.h"
 #include "platform/input/input_bookkeeping.h"
 #include "platform/sdl/x11_desktop_dpi.h"
 #include "platform/sdl/x11_shm_present.h"
@@ -24,7 +24,6 @@ static SDL_Window* window = nullptr;
 static int scale = 1;
 static bool presentWholeWindow = true;  // after opening and on every expose
 static bool shmPresent = false;         // presenting through x11_shm_present.cpp
-static double nextFrameMillis = 0;
 // The window surface the canvas was handed (nullptr: none yet, or it was lost with a change of
 // size), and the picture of 32-bit pixels it is converted from when no row copy serves its format.
 static SDL_Surface* handedSurface = nullptr;
@@ -78,7 +77,7 @@ bool OpenWindow(int askedScale) {
     SDL_ShowWindow(window);
     SetWindowScale(scale);
     shmPresent = StartShmPresent(window, scale);
-    nextFrameMillis = static_cast<double>(SDL_GetTicks64()) + 1000.0 / framesPerSecond;
+    StartFrameSchedule(static_cast<double>(SDL_GetTicks64()));
     return true;
 }
 
@@ -146,14 +145,8 @@ void Flip() {
         presentWholeWindow = false;
     }
 
-    // Sleep until this frame's time; after a late frame start the schedule afresh.
-    const double now = static_cast<double>(SDL_GetTicks64());
-    double frameStart = now;
-    if (now < nextFrameMillis) {
-        SDL_Delay(static_cast<Uint32>(std::ceil(nextFrameMillis - now)));
-        frameStart = nextFrameMillis;
-    }
-    nextFrameMillis = frameStart + 1000.0 / framesPerSecond;
+    const unsigned sleepMillis = FrameSleepMillis(static_cast<double>(SDL_GetTicks64()));
+    if (sleepMillis > 0) SDL_Delay(sleepMillis);
     NoteFrameShown();
 }
 
@@ -221,8 +214,7 @@ void TakePendingEvents() {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                     event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    FlushKeys();
-                    ForgetButtons();
+                    TakeFocusChange();
                 } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                     RequestClose();
                 } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
