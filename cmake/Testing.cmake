@@ -41,6 +41,10 @@ add_executable(make_fixture_studio tests/fixtures/make_fixture_studio.cpp)
 target_link_libraries(make_fixture_studio PRIVATE test_fixtures)
 add_executable(make_png_samples tests/fixtures/make_png_samples.cpp)
 target_link_libraries(make_png_samples PRIVATE test_fixtures)
+# The corpus replay of fuzz/, in every build, so that the builds' loaders can be compared on the
+# same files.
+add_executable(replay_corpus fuzz/replay_corpus.cpp)
+target_link_libraries(replay_corpus PRIVATE platform_common)
 
 file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS tests/unit/*.cpp)
 if(WIN32 OR EMSCRIPTEN)
@@ -84,7 +88,7 @@ function(AddScriptTests layer)
 endfunction()
 
 if(EMSCRIPTEN)
-  RunUnderNode(unit_tests scenario_tests)
+  RunUnderNode(unit_tests scenario_tests replay_corpus)
   AddSleepingPage()
 else()
   # One fixed session, run by both builds; the Windows layer compares what they write.

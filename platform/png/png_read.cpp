@@ -113,7 +113,7 @@ struct PngReader {
     PngSource* source;
     png_uint_32 width;
     png_uint_32 height;
-    bool hasAlpha;             // an alpha colour type or a tRNS chunk: the file's own alpha is kept
+    bool hasAlpha;             // libpng hands back the file's own alpha, which is kept
     bool masked;               // the mask flag was given
     bool maskedWhileDecoding;  // a 16-bit file without alpha: masked from its own samples
     ImageFault fault;          // why ReadPngHeader gave up, when it was not libpng's error
@@ -166,6 +166,14 @@ static std::uint64_t RawImageBytes(png_uint_32 width, png_uint_32 height, int bi
     return std::uint64_t{height} * (1 + (std::uint64_t{width} * bitsPerPixel + 7) / 8);
 }
 
+// Whether libpng kept a tRNS chunk to expand into alpha. It drops one with a bad checksum, of the
+// wrong length or out of place; one that a later PLTE cancels (an RGB file's suggested palette
+// after it) stays marked valid with no entries, and gives no alpha either.
+static bool KeepsTransparency(const PngReader* r) {
+    int entries = 0;
+    return png_get_tRNS(r->png, r->info, nullptr, &entries, nullptr) != 0 && entries > 0;
+}
+
 // Reads the chunks before the image data, checks the size against the limits and sets up the
 // transforms that turn every colour type and bit depth into RGBA8. Holds a setjmp.
 static bool ReadPngHeader(PngReader* r) {
@@ -186,8 +194,7 @@ static bool ReadPngHeader(PngReader* r) {
     const int bitsPerPixel = png_get_channels(r->png, r->info) * bitDepth;
     const std::uint64_t bytesLeft = r->source->size - r->source->offset;
     if (bytesLeft * maxDeflateRatio < RawImageBytes(width, height, bitsPerPixel)) return false;
-    const bool hasTrns = png_get_valid(r->png, r->info, PNG_INFO_tRNS) != 0;
-    r->hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || hasTrns;
+    r->hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || KeepsTransparency(r);
 
     png_set_expand(r->png);  // palette to RGB, grey below 8 bits to 8, tRNS to an alpha channel
     r->maskedWhileDecoding = r->masked && !r->hasAlpha && bitDepth == 16;
@@ -201,7 +208,10 @@ static bool ReadPngHeader(PngReader* r) {
     }
     png_set_interlace_handling(r->png);
     png_read_update_info(r->png, r->info);
-    if (png_get_rowbytes(r->png, r->info) != static_cast<std::size_t>(width) * 4) return false;
+    if (png_get_channels(r->png, r->info) != 4 ||
+        png_get_rowbytes(r->png, r->info) != static_cast<std::size_t>(width) * 4) {
+        return false;
+    }
     r->width = width;
     r->height = height;
     return true;
@@ -226,12 +236,13 @@ static void ApplyBlackMask(Image& image) {
 
 // Sets up libpng for a hostile file: its allocations counted and capped, every chunk the
 // program does not use (text, profiles, palettes of suggestions, EXIF, unknown ones) skipped
-// without being buffered, a bad checksum on any chunk fatal, and the size limits left to
-// ReadPngHeader so that a too-large image is told from a damaged one.
+// without being buffered, and the size limits left to ReadPngHeader so that a too-large image
+// is told from a damaged one. A bad checksum on a critical chunk is fatal; an ancillary chunk
+// with one is skipped, as libpng skips it by default, since the image decodes without it.
 static void HardenReader(png_structp png) {
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-    png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+    png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_WARN_DISCARD);
 }
 
 // The one decoding path of files and buffers: the signature, then the two setjmp phases; any

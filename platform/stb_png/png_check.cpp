@@ -1,7 +1,8 @@
 // The chunk walk in front of the stb decoder. It follows libpng's reading rules as the libpng
-// loader uses them (every CRC checked, ancillary ones too; header limits; tRNS and PLTE judged
-// the way libpng keeps or ignores them; chunks after the image data only checked and skipped),
-// and rebuilds the file as a stream that stb reads the same way.
+// loader uses them (every CRC checked: a bad one is fatal in a critical chunk and skips an
+// ancillary one; header limits; tRNS and PLTE judged the way libpng keeps or ignores them; chunks
+// after the image data only checked and skipped), and rebuilds the file as a stream that stb
+// reads the same way.
 #include "platform/stb_png/png_check.h"
 
 #include <algorithm>
@@ -186,6 +187,7 @@ struct Walk {
     bool haveHeader = false;
     bool havePalette = false;
     bool haveTransparency = false;
+    bool transparencyCancelled = false;  // an RGB file's PLTE came after its tRNS
     Header header;
     std::size_t paletteEntries = 0;               // as libpng holds them, after cutting
     std::vector<std::uint8_t> palette;            // 256 RGB entries, the unused ones black
@@ -207,6 +209,11 @@ bool TakePalette(Walk& walk, const std::vector<std::uint8_t>& data) {
         entries = std::min<std::size_t>(entries, std::size_t{1} << walk.header.bitDepth);
     }
     if (entries == 0) return false;
+    // libpng cancels a tRNS that came before the palette (here an RGB file's suggested one).
+    if (walk.haveTransparency) {
+        walk.haveTransparency = false;
+        walk.transparencyCancelled = true;
+    }
     walk.havePalette = true;
     walk.paletteEntries = entries;
     walk.palette.assign(3 * 256, 0);
@@ -214,11 +221,11 @@ bool TakePalette(Walk& walk, const std::vector<std::uint8_t>& data) {
     return true;
 }
 
-// libpng keeps the first valid tRNS chunk before the image data and ignores any other. A grey or
-// RGB sample of fewer than 16 bits is compared by libpng on its low bits only; the kept body says
-// so, since stb would scale the whole value.
+// libpng keeps the first valid tRNS chunk before the image data and ignores any other, a
+// cancelled one counting as kept. A grey or RGB sample of fewer than 16 bits is compared by
+// libpng on its low bits only; the kept body says so, since stb would scale the whole value.
 void TakeTransparency(Walk& walk, const std::vector<std::uint8_t>& data) {
-    if (walk.haveTransparency) return;
+    if (walk.haveTransparency || walk.transparencyCancelled) return;
     const int type = walk.header.colourType;
     if (type == colourTypePalette) {
         if (!walk.havePalette || data.empty() || data.size() > walk.paletteEntries) return;
@@ -239,30 +246,42 @@ void TakeTransparency(Walk& walk, const std::vector<std::uint8_t>& data) {
     walk.haveTransparency = true;
 }
 
+// How a chunk's data and CRC were read.
+enum class ChunkRead { cut, badCrc, sound };
+
 // Reads a chunk's data and CRC. Up to `keepLimit` bytes of the data in all are kept in `kept`;
-// the rest is read in blocks and dropped, so a long chunk costs no memory. False on truncation or
-// a bad CRC.
-bool ReadChunkData(std::FILE* file, const std::uint8_t* name, std::uint32_t length,
-                   std::vector<std::uint8_t>* kept, std::size_t keepLimit) {
+// the rest is read in blocks and dropped, so a long chunk costs no memory.
+ChunkRead ReadChunkData(std::FILE* file, const std::uint8_t* name, std::uint32_t length,
+                        std::vector<std::uint8_t>* kept, std::size_t keepLimit) {
     std::uint32_t crc = UpdateCrc(0xFFFFFFFFu, name, 4);
     std::uint32_t left = length;
     if (kept != nullptr && kept->size() < keepLimit) {
         const std::size_t start = kept->size();
         const std::size_t n = std::min<std::size_t>(left, keepLimit - start);
         kept->resize(start + n);
-        if (!ReadExact(file, kept->data() + start, n)) return false;
+        if (!ReadExact(file, kept->data() + start, n)) return ChunkRead::cut;
         crc = UpdateCrc(crc, kept->data() + start, n);
         left -= static_cast<std::uint32_t>(n);
     }
     std::array<std::uint8_t, 65536> block;
     while (left > 0) {
         const std::size_t n = std::min<std::size_t>(left, block.size());
-        if (!ReadExact(file, block.data(), n)) return false;
+        if (!ReadExact(file, block.data(), n)) return ChunkRead::cut;
         crc = UpdateCrc(crc, block.data(), n);
         left -= static_cast<std::uint32_t>(n);
     }
     std::uint8_t stored[4];
-    return ReadExact(file, stored, 4) && Be32(stored) == (crc ^ 0xFFFFFFFFu);
+    if (!ReadExact(file, stored, 4)) return ChunkRead::cut;
+    return Be32(stored) == (crc ^ 0xFFFFFFFFu) ? ChunkRead::sound : ChunkRead::badCrc;
+}
+
+// Reads a chunk that is kept whole or not at all: true when it may be used. A critical chunk
+// with a bad CRC, like a cut one, ends the walk (`fatal`); an ancillary one is skipped.
+bool ReadUsableChunk(std::FILE* file, const std::uint8_t* name, std::uint32_t length,
+                     std::vector<std::uint8_t>* kept, std::size_t keepLimit, bool& fatal) {
+    const ChunkRead read = ReadChunkData(file, name, length, kept, keepLimit);
+    fatal = read == ChunkRead::cut || (read == ChunkRead::badCrc && IsCritical(Be32(name)));
+    return read == ChunkRead::sound;
 }
 
 // The stream stb decodes: the header as it was, the padded palette, the kept tRNS and the image
@@ -295,9 +314,9 @@ std::optional<CheckedPng> CheckPng(std::FILE* file, std::uint64_t fileSize, Imag
 
         if (phase == Phase::afterImage) {
             // libpng only checks what follows the image data, up to IEND.
-            if (name == chunkIHDR || !ReadChunkData(file, head + 4, length, nullptr, 0)) {
-                return std::nullopt;
-            }
+            bool fatal = false;
+            ReadUsableChunk(file, head + 4, length, nullptr, 0, fatal);
+            if (name == chunkIHDR || fatal) return std::nullopt;
             if (name == chunkIEND) break;
             continue;
         }
@@ -310,8 +329,8 @@ std::optional<CheckedPng> CheckPng(std::FILE* file, std::uint64_t fileSize, Imag
                 return std::nullopt;
             }
             phase = Phase::inImage;
-            if (!ReadChunkData(file, head + 4, length, &walk.imageData,
-                               ImageDataBound(walk.header))) {
+            if (ReadChunkData(file, head + 4, length, &walk.imageData,
+                              ImageDataBound(walk.header)) != ChunkRead::sound) {
                 return std::nullopt;
             }
             walk.imageDataChunkEnds.push_back(walk.imageData.size());
@@ -321,7 +340,7 @@ std::optional<CheckedPng> CheckPng(std::FILE* file, std::uint64_t fileSize, Imag
         if (name == chunkIEND) return std::nullopt;  // before any image data
         if (name == chunkIHDR) {
             if (walk.haveHeader || length != 13 ||
-                !ReadChunkData(file, head + 4, length, &ihdr, 13) ||
+                ReadChunkData(file, head + 4, length, &ihdr, 13) != ChunkRead::sound ||
                 !ParseHeader(ihdr, walk.header)) {
                 return std::nullopt;
             }
@@ -330,9 +349,11 @@ std::optional<CheckedPng> CheckPng(std::FILE* file, std::uint64_t fileSize, Imag
             // Longer bodies than libpng could take are faults it ignores; check and drop them.
             std::vector<std::uint8_t> data;
             const bool small = length <= 3 * 256;
-            if (!ReadChunkData(file, head + 4, length, small ? &data : nullptr, 3 * 256)) {
-                return std::nullopt;
-            }
+            bool fatal = false;
+            const bool usable =
+                ReadUsableChunk(file, head + 4, length, small ? &data : nullptr, 3 * 256, fatal);
+            if (fatal) return std::nullopt;
+            if (!usable) continue;  // a tRNS with a bad CRC, which libpng drops
             if (name == chunkPLTE) {
                 if (!small) {
                     if (walk.header.colourType == colourTypePalette) return std::nullopt;
@@ -344,8 +365,10 @@ std::optional<CheckedPng> CheckPng(std::FILE* file, std::uint64_t fileSize, Imag
             }
         } else if (IsCritical(name)) {
             return std::nullopt;  // a critical chunk libpng does not know
-        } else if (!ReadChunkData(file, head + 4, length, nullptr, 0)) {
-            return std::nullopt;
+        } else {
+            bool fatal = false;
+            ReadUsableChunk(file, head + 4, length, nullptr, 0, fatal);
+            if (fatal) return std::nullopt;
         }
     }
     if (phase == Phase::beforeImage) return std::nullopt;

@@ -128,6 +128,7 @@ static bool WalkChunks(const std::uint8_t* data, std::size_t size, PngLayout& la
     if (size < 8 || std::memcmp(data, pngSignature, 8) != 0) return false;
     std::size_t at = 8;
     bool seenHeader = false, seenPalette = false, seenData = false, dataEnded = false;
+    bool trnsCancelled = false;
     int paletteEntries = 0;
     std::uint64_t compressedBytes = 0;
     std::vector<std::array<std::size_t, 2>> kept;  // offsets and sizes of whole chunks to keep
@@ -137,10 +138,14 @@ static bool WalkChunks(const std::uint8_t* data, std::size_t size, PngLayout& la
         if (length > 0x7FFFFFFFu || size - at - 12 < length) return false;
         const std::uint8_t* type = data + at + 4;
         const std::uint8_t* body = data + at + 8;
-        if (Crc32(type, length + 4) != ReadBigEndian32(body + length)) return false;
         const auto is = [type](const char* name) { return std::memcmp(type, name, 4) == 0; };
         if (!seenHeader && !is("IHDR")) return false;
-        if (is("IHDR")) {
+        // libpng skips an ancillary chunk with a bad checksum (a tRNS too, whose transparency is
+        // then dropped); a critical one is fatal.
+        const bool crcRight = Crc32(type, length + 4) == ReadBigEndian32(body + length);
+        if (!crcRight) {
+            if ((type[0] & 0x20) == 0) return false;
+        } else if (is("IHDR")) {
             if (seenHeader || length != 13) return false;
             seenHeader = true;
             layout.width = ReadBigEndian32(body);
@@ -165,11 +170,17 @@ static bool WalkChunks(const std::uint8_t* data, std::size_t size, PngLayout& la
             }
             seenPalette = true;
             paletteEntries = static_cast<int>(length / 3);
+            // libpng cancels a tRNS that came before the palette (an RGB file's suggested one),
+            // and takes no other after it.
+            if (layout.hasTrns && layout.colourType == 2) {
+                layout.hasTrns = false;
+                trnsCancelled = true;
+            }
             for (int i = 0; i < paletteEntries; i++) {
                 layout.palette[i] = {body[3 * i], body[3 * i + 1], body[3 * i + 2], 255};
             }
             kept.push_back({at, length + 12});
-        } else if (is("tRNS") && !seenData && !layout.hasTrns) {
+        } else if (is("tRNS") && !seenData && !layout.hasTrns && !trnsCancelled) {
             // A transparency chunk that does not fit the image is ignored, as libpng ignores it:
             // a palette's longer than the palette or before it, a key of the wrong length, or
             // any for an image with an alpha channel. A second one is ignored too.
