@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/canvas/canvas_present.h"
@@ -159,7 +160,13 @@ std::vector<BlockCase> BlockCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(ScalesAndRects, BlockCopy, ::testing::ValuesIn(BlockCases()));
+INSTANTIATE_TEST_SUITE_P(ScalesAndRects, BlockCopy, ::testing::ValuesIn(BlockCases()),
+                         [](const auto& info) {
+                             const PixelRect& r = info.param.rect;
+                             return "Scale" + std::to_string(info.param.scale) + "_" +
+                                    std::to_string(r.width) + "x" + std::to_string(r.height) +
+                                    "At" + std::to_string(r.x) + "_" + std::to_string(r.y);
+                         });
 
 //----------------------------------------------------------------------------------
 // The window's picture through the canvas's changes
