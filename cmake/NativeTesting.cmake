@@ -3,14 +3,6 @@
 # beside the native build (browser), the sanitizer build's soak, the fuzz target and the
 # benchmarks.
 
-# The browser build's PNG decoder, stb behind our own checks, against the libpng loader.
-add_executable(web_png_tests tests/web/png_check_against_libpng_test.cpp
-  platform/stb_png/png_check.cpp platform/stb_png/png_inflate.cpp
-  platform/stb_png/stb_png_decode.cpp)
-target_link_libraries(web_png_tests PRIVATE platform_common GTest::gtest_main)
-target_compile_definitions(web_png_tests PRIVATE STUDIO_DIR="${TEST_STUDIO_DIR}")
-gtest_discover_tests(web_png_tests PROPERTIES LABELS unit)
-
 # The web page in headless Chromium: its downloads are compared with the native build's files
 # of the same session, which replay_session writes. ./test builds the site and the npm packages
 # first. The sanitizer build does not repeat it.

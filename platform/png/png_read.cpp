@@ -79,7 +79,7 @@ static void ReadFromSource(png_structp png, png_bytep out, std::size_t length) {
 // header, so the count goes down again when it is freed.
 struct DecoderMemory {
     std::size_t liveBytes;
-    bool refused;  // an allocation was refused: the file asked for more than the limit
+    bool refused;  // an allocation was refused: more than the limit, or more than memory holds
 };
 
 static constexpr std::size_t blockHeader = alignof(std::max_align_t);
@@ -91,7 +91,10 @@ static png_voidp CountedMalloc(png_structp png, png_alloc_size_t size) {
         return nullptr;
     }
     unsigned char* block = static_cast<unsigned char*>(std::malloc(blockHeader + size));
-    if (block == nullptr) return nullptr;
+    if (block == nullptr) {
+        memory->refused = true;
+        return nullptr;
+    }
     std::memcpy(block, &size, sizeof size);
     memory->liveBytes += size;
     return block + blockHeader;
@@ -217,13 +220,32 @@ static bool ReadPngHeader(PngReader* r) {
     return true;
 }
 
-// Decodes every row, then reads on to IEND so that a damaged or missing tail also counts as a
-// damaged file. Holds a setjmp.
-static bool ReadPngRows(PngReader* r, png_bytep* rows) {
+// Decodes every row straight into the pixels (each pass of an interlaced file over all rows, as
+// png_read_image does, without an array of row pointers to allocate), then reads on to IEND so
+// that a damaged or missing tail also counts as a damaged file. Holds a setjmp.
+static bool ReadPngRows(PngReader* r, png_bytep pixels) {
     if (setjmp(png_jmpbuf(r->png))) return false;
-    png_read_image(r->png, rows);
+    const int passes = png_set_interlace_handling(r->png);
+    const std::size_t stride = static_cast<std::size_t>(r->width) * 4;
+    for (int pass = 0; pass < passes; pass++) {
+        for (png_uint_32 y = 0; y < r->height; y++) {
+            png_read_row(r->png, pixels + y * stride, nullptr);
+        }
+    }
     png_read_end(r->png, nullptr);
     return true;
+}
+
+// A blank image of the header's size, or nothing when memory has no room for its pixels. malloc
+// is asked first because it answers with null: a vector that cannot have its memory throws, and
+// in the page that ends the program. The block it gives back serves the vector at once, as
+// nothing on this thread allocates in between. The block is held in a volatile: a compiler may
+// take away a malloc whose block is only freed again, and the answer with it.
+static std::optional<Image> BlankImage(png_uint_32 width, png_uint_32 height) {
+    void* volatile room = std::malloc(static_cast<std::size_t>(width) * height * 4);
+    if (room == nullptr) return std::nullopt;
+    std::free(room);
+    return MakeImage(static_cast<int>(width), static_cast<int>(height));
 }
 
 // The mask rule for files without alpha: pure black becomes transparent, all else opaque.
@@ -271,13 +293,12 @@ static std::optional<Image> DecodePng(PngSource& source, int flags, ImageFault& 
     if (r.png != nullptr && r.info != nullptr) {
         HardenReader(r.png);
         if (ReadPngHeader(&r)) {
-            Image image = MakeImage(static_cast<int>(r.width), static_cast<int>(r.height));
-            std::vector<png_bytep> rows(r.height);
-            const std::size_t stride = static_cast<std::size_t>(r.width) * 4;
-            for (png_uint_32 y = 0; y < r.height; y++) rows[y] = image.pixels.data() + y * stride;
-            if (ReadPngRows(&r, rows.data())) {
-                if (r.masked && !r.hasAlpha && !r.maskedWhileDecoding) ApplyBlackMask(image);
-                image.filtered = (flags & imageFiltered) != 0;
+            std::optional<Image> image = BlankImage(r.width, r.height);
+            if (!image) {
+                memory.refused = true;
+            } else if (ReadPngRows(&r, image->pixels.data())) {
+                if (r.masked && !r.hasAlpha && !r.maskedWhileDecoding) ApplyBlackMask(*image);
+                image->filtered = (flags & imageFiltered) != 0;
                 result = std::move(image);
             }
         } else {

@@ -161,10 +161,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SurvivableFigureDamage, ::testing::ValuesIn(Surv
 // stay as they are: here a large part cut short near its end, which takes a while to decode.
 // Every later pass of the hold is far quicker than the first; once mended, the set is taken.
 TEST_F(Scenario, AFailedSetIsNotDecodedAgainWhileItsFilesStayTheSame) {
-    if (!runsInPosixProcess) {
-        GTEST_SKIP() << "the browser build's loader refuses the cut-short part in its chunk walk, "
-                        "before decoding, so no pass is slow enough to compare with";
-    }
     PngPicture big;
     big.width = 4096;
     big.height = 4096;

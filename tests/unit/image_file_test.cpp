@@ -228,8 +228,8 @@ TEST_P(DamagedFile, GivesTheReasonQuicklyAndQuietly) {
     const Bytes file = GetParam().damage(SoundFile());
     WriteBytes(Path("damaged.png"), file);
     const bool loads = GetParam().fault == ImageFault::none;
-    // The decoder's one-time start (on Windows, loading the imaging component) is no cost of
-    // the file: a sound file is loaded first.
+    // The first load's one-time costs (the decoder's code read in, the first file opened) are no
+    // cost of the file: a sound file is loaded first.
     WriteBytes(Path("sound.png"), SoundFile());
     const std::optional<Image> sound = LoadImage(Path("sound.png"), imageMasked);
     ASSERT_TRUE(sound.has_value());
