@@ -43,13 +43,6 @@ static double NowMillis() {
     return static_cast<double>(counter.QuadPart) / ticksPerMilli;
 }
 
-// When the message being handled was posted, on the NowMillis clock. Message times come from
-// the tick count; their age is what carries over.
-static double MessageMillis() {
-    const DWORD age = GetTickCount() - static_cast<DWORD>(GetMessageTime());
-    return NowMillis() - static_cast<double>(age);
-}
-
 //----------------------------------------------------------------------------------
 // Input
 //----------------------------------------------------------------------------------
@@ -73,10 +66,9 @@ static int ProgramKeyCode(WPARAM virtualKey, LPARAM flags) {
     }
 }
 
-// A press or release, judged by when it happened: the message's own time, on the clock of
-// NowMillis.
+// A press or release, stamped by the bookkeeping with the time its batch of messages is taken.
 static void TakeButtonMessage(int button, bool down, LPARAM position) {
-    TakeButtonChange(button, down, static_cast<std::int64_t>(MessageMillis() * 1000.0));
+    TakeButtonChange(button, down);
     SetMousePosition(GET_X_LPARAM(position), GET_Y_LPARAM(position));
 }
 

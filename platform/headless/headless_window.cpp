@@ -115,7 +115,7 @@ static void Apply(const ScriptEvent& event) {
             break;
         case ScriptEvent::Kind::buttonDown:
         case ScriptEvent::Kind::buttonUp:
-            TakeButtonChange(event.code, event.kind == ScriptEvent::Kind::buttonDown, clockMicros);
+            TakeButtonChange(event.code, event.kind == ScriptEvent::Kind::buttonDown);
             break;
         case ScriptEvent::Kind::keyHit:
             CountKeyHit(event.code);

@@ -22,6 +22,9 @@ static std::array<std::int64_t, 3> pressedAt{};
 static std::array<std::int64_t, 3> releaseDueAt{};  // 0: no release waiting
 static std::array<bool, 3> pressedInBatch{};
 static bool batchAfterBusyStretch = false;
+// When the open batch of events was taken, on the back end's clock: every button change in it
+// counts as made then.
+static std::int64_t batchMicros = 0;
 // The last input read or shown frame, on CheapClockMicros.
 static std::int64_t lastAttendedMicros = 0;
 static bool attendedYet = false;
@@ -47,6 +50,7 @@ std::int64_t CheapClockMicros() {
 }
 
 void StartTakingEvents(std::int64_t nowMicros) {
+    batchMicros = nowMicros;
     const std::int64_t now = CheapClockMicros();
     batchAfterBusyStretch = attendedYet && now - lastAttendedMicros > busyStretchMicros;
     lastAttendedMicros = now;
@@ -60,17 +64,17 @@ void StartTakingEvents(std::int64_t nowMicros) {
     }
 }
 
-void TakeButtonChange(int button, bool down, std::int64_t nowMicros) {
+void TakeButtonChange(int button, bool down) {
     if (!IsButton(button)) return;
     if (down) {
         buttonDown[button] = true;
-        pressedAt[button] = nowMicros;
+        pressedAt[button] = batchMicros;
         releaseDueAt[button] = 0;
         pressedInBatch[button] = true;
     } else if (pressedInBatch[button] && batchAfterBusyStretch) {
         buttonDown[button] = false;  // the whole click happened while nothing read input
         releaseDueAt[button] = 0;
-    } else if (nowMicros < pressedAt[button] + shortestPressMicros) {
+    } else if (batchMicros < pressedAt[button] + shortestPressMicros) {
         releaseDueAt[button] = pressedAt[button] + shortestPressMicros;
     } else {
         buttonDown[button] = false;

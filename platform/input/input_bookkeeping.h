@@ -20,10 +20,12 @@ std::int64_t CheapClockMicros();
 // the real clock (CheapClockMicros): after longer than a frame it was busy, so a click that began
 // and ended in this batch happened while nothing read input, and is not seen.
 void StartTakingEvents(std::int64_t nowMicros);
-// A press (down) or release of mouseLeft or mouseRight, taken at nowMicros. A quick tap, pressed
-// and released between two queries of a program that reads input, counts as down for a short
-// while, so the frame that follows still sees it.
-void TakeButtonChange(int button, bool down, std::int64_t nowMicros);
+// A press (down) or release of mouseLeft or mouseRight, in the open batch and stamped with its
+// time, not with when the system says it happened: a press made while the program slept until
+// its frame's time is as fresh as the frame that takes it. A quick tap, pressed and released
+// between two queries of a program that reads input, counts as down for a short while, so the
+// frame that follows still sees it.
+void TakeButtonChange(int button, bool down);
 // A key-down event that is not an auto-repeat, by the program's key code.
 void CountKeyHit(int keyCode);
 void SetMousePosition(int x, int y);
