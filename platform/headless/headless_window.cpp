@@ -68,6 +68,12 @@ InputScript& InputScript::Call(std::function<void()> call) {
     return *this;
 }
 
+InputScript& InputScript::Stall(double millis) {
+    const int micros = static_cast<int>(std::lround(millis * 1000.0));
+    events.push_back({ScriptEvent::Kind::stall, time, 0, 0, micros, {}});
+    return *this;
+}
+
 void SetInputScript(const InputScript& input) {
     script = input.events;
     std::stable_sort(script.begin(), script.end(), [](const ScriptEvent& a, const ScriptEvent& b) {
@@ -129,6 +135,9 @@ static void Apply(const ScriptEvent& event) {
             break;
         case ScriptEvent::Kind::call:
             if (event.call) event.call();
+            break;
+        case ScriptEvent::Kind::stall:
+            clockMicros += event.code;
             break;
     }
 }
