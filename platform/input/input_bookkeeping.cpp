@@ -124,6 +124,11 @@ void ForgetButtons() {
     releaseWaiting = {};
 }
 
+void TakeFocusChange() {
+    FlushKeys();
+    ForgetButtons();
+}
+
 bool AnyButtonDown() {
     return buttonDown[mouseLeft] || buttonDown[mouseRight];
 }
