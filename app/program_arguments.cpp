@@ -2,11 +2,13 @@
 #include "app/program_arguments.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "app/program.h"
 #include "app/studio_folder.h"
 #include "editor/status_message.h"
+#include "platform/folders.h"
 
 static constexpr const char* usageLine = "usage: vorniska [--studio | --help | --version]\n";
 
@@ -16,6 +18,7 @@ static constexpr const char* helpText =
     "\n"
     "  (no argument)  work in the current folder: the figures are read from its\n"
     "                 folders fig1 .. fig5 and the pictures are written into it\n"
+    "                 (in the program's own folder when only that one has them)\n"
     "  --studio       work in the studio folder ~/vorniska, made on first use with\n"
     "                 copies of the five shipped figures\n"
     "  --help         show this help and exit\n"
@@ -24,7 +27,11 @@ static constexpr const char* helpText =
     "The controls are described in vorniska(1).\n";
 
 int RunWithArguments(int argc, const char* const* argv) {
-    if (argc <= 1) return RunProgram();
+    if (argc <= 1) {
+        const std::string moved = EnterFolderWithFigures(ExecutableFolder());
+        if (!moved.empty()) statusMessage = moved;
+        return RunProgram();
+    }
     const std::string_view argument = argv[1];
     if (argc == 2 && argument == "--help") {
         std::printf("%s\n%s", usageLine, helpText);

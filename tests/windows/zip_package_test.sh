@@ -2,8 +2,9 @@
 # five figure sets and the README; the exe needs no DLL that Windows does not bring and carries
 # its icon and version; and vorniska.exe started there under Wine shows the shipped figure,
 # writes a snapshot beside itself and ends with exit code 0 when the window is asked to close
-# the way a window manager asks (WM_DELETE_WINDOW, which Wine passes on as WM_CLOSE). The
-# editor's window is kept as wine-zip-window.png in the build folder, for a person to look at.
+# the way a window manager asks (WM_DELETE_WINDOW, which Wine passes on as WM_CLOSE); started
+# from another folder, one without figures, it still works in its own. The editor's window is
+# kept as wine-zip-window.png in the build folder, for a person to look at.
 MakeStudio() {
     local unpacked
     unpacked=$(mktemp -d) || return 1
@@ -43,4 +44,23 @@ closer=${VORNISKA_LINUX_BUILD_DIR:-}/send_close_request
 [ -x "$closer" ] || fail "no send_close_request in the Linux build ${VORNISKA_LINUX_BUILD_DIR:-}"
 "$closer" "$window" || fail "cannot send the close request"
 WaitForExit
+
+# Started from a command prompt in another folder, one without figures: the exe works in its own
+# folder, reads the shipped figures there and writes its pictures there.
+elsewhere=$(mktemp -d) || fail "no temporary folder"
+trap 'rm -rf "$(dirname "$studio")" "$elsewhere"' EXIT
+rm -f artout.png
+cd "$elsewhere" || fail "cannot enter $elsewhere"
+StartProgram wine "$studio/vorniska.exe"
+PressKey Return
+sleep 0.3
+Screenshot "$studio/elsewhere.png"
+Brighter "$(RegionMean "$studio/elsewhere.png" 20 250 170 200)" 0.02 ||
+    fail "started elsewhere, the shipped dummy is not shown"
+PressKey space
+WaitForFile "$studio/artout.png"
+"$closer" "$window" || fail "cannot send the close request"
+WaitForExit
+written=$(ls | grep -vx program.log)
+[ -z "$written" ] || fail "started elsewhere, it wrote into that folder: $written"
 echo "the zip: ok"
