@@ -94,7 +94,8 @@ endif()
 
 if(WIN32)
   # vorniska.exe and the zip under Wine on the test's display, and the fixed session on both
-  # builds.
+  # builds; keys sent the way macro tools send them.
+  add_executable(send_virtual_key tests/windows/send_virtual_key.cpp)
   set(VORNISKA_LINUX_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH
     "The Linux build whose fixed session the Windows build's is compared with")
   AddScriptTests(windows RESOURCE_LOCK display TIMEOUT 180

@@ -46,13 +46,25 @@ static double NowMillis() {
 // Input
 //----------------------------------------------------------------------------------
 
+// Whether a scan code says where its key is: one of a standard keyboard's (1 to 0x58, or an
+// extended one). Keys sent by virtual key alone have scan code 0 (SendInput, as macro and
+// accessibility tools use it), and Wine invents codes from 0x60 up for keys its layout tables
+// lack ("é", "è", "ç" and "à" on a French layout).
+static bool PlaceKnown(int scanCode, bool extended) {
+    return extended || (scanCode >= 0x01 && scanCode <= 0x58);
+}
+
 // The program's key code for a key-down message, or 0 for a key the program does not read.
 // The digits are taken by their place on the main keyboard row (scan codes 2 to 10), whatever
-// symbol the keyboard layout puts there; the keypad's Enter is Enter.
+// symbol the keyboard layout puts there, and by the digit their virtual key names when the scan
+// code does not tell the place; the keypad's digits are keys of their own, its Enter is Enter.
 static int ProgramKeyCode(WPARAM virtualKey, LPARAM flags) {
     const int scanCode = (flags >> 16) & 0xFF;
     const bool extended = (flags & (1 << 24)) != 0;
     if (!extended && scanCode >= 0x02 && scanCode <= 0x0A) return keyDigit1 + (scanCode - 0x02);
+    if (!PlaceKnown(scanCode, extended) && virtualKey >= '1' && virtualKey <= '9') {
+        return keyDigit1 + static_cast<int>(virtualKey - '1');
+    }
     switch (virtualKey) {
         case VK_RETURN:
             return keyEnter;
