@@ -1,7 +1,6 @@
 // Reading the command line and starting the program where it asks.
 #include "app/program_arguments.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -9,6 +8,7 @@
 #include "app/studio_folder.h"
 #include "editor/status_message.h"
 #include "platform/folders.h"
+#include "platform/user_text.h"
 
 static constexpr const char* usageLine = "usage: vorniska [--studio | --help | --version]\n";
 
@@ -34,22 +34,19 @@ int RunWithArguments(int argc, const char* const* argv) {
     }
     const std::string_view argument = argv[1];
     if (argc == 2 && argument == "--help") {
-        std::printf("%s\n%s", usageLine, helpText);
+        TellUser(std::string(usageLine) + "\n" + helpText, false);
         return 0;
     }
     if (argc == 2 && argument == "--version") {
-        std::printf("vorniska %s\n", VORNISKA_VERSION);
+        TellUser("vorniska " VORNISKA_VERSION "\n", false);
         return 0;
     }
     if (argc == 2 && argument == "--studio") {
         statusMessage = EnterStudioFolder();
         return RunProgram();
     }
-    if (argc == 2) {
-        std::fprintf(stderr, "vorniska: unknown argument '%s'\n", argv[1]);
-    } else {
-        std::fprintf(stderr, "vorniska: one argument at most, not %d\n", argc - 1);
-    }
-    std::fputs(usageLine, stderr);
+    const std::string problem = argc == 2 ? "unknown argument '" + std::string(argument) + "'"
+                                          : "one argument at most, not " + std::to_string(argc - 1);
+    TellUser("vorniska: " + problem + "\n" + usageLine, true);
     return 2;
 }

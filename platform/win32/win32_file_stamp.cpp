@@ -3,11 +3,10 @@
 // twelve stamps in every frame it is held, and opening a file costs far more). The change time
 // moves with every write, rename and attribute change, so a part replaced by a file with the
 // old one's size and write time (a copy from a freshly unpacked set) still gets a new stamp.
+#include <sys/stat.h>
 #include <windows.h>
 // windows.h first: winternl.h builds on its types.
 #include <winternl.h>
-
-#include <sys/stat.h>
 
 #include "platform/file_stamp.h"
 #include "platform/win32/wide_path.h"
@@ -45,8 +44,8 @@ FileStamp StampOf(std::string_view path) {
     stamp.modifiedNanos = UnixNanos(record.LastWriteTime);
     // A file system without change times (FAT) gives none; a file made anew there still has a
     // creation time of its own.
-    stamp.changedNanos = UnixNanos(record.ChangeTime.QuadPart != 0 ? record.ChangeTime
-                                                                   : record.CreationTime);
+    stamp.changedNanos =
+        UnixNanos(record.ChangeTime.QuadPart != 0 ? record.ChangeTime : record.CreationTime);
     stamp.size = record.EndOfFile.QuadPart;
     return stamp;
 }
