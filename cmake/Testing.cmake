@@ -94,11 +94,13 @@ endif()
 
 if(WIN32)
   # vorniska.exe and the zip under Wine on the test's display, and the fixed session on both
-  # builds; keys sent the way macro tools send them, and programs started the way Windows starts
-  # them for a user.
+  # builds; keys sent the way macro tools send them, programs started the way Windows starts
+  # them for a user, and the exe's manifest as Windows reads it.
   add_executable(send_virtual_key tests/windows/send_virtual_key.cpp)
   add_executable(start_as_user tests/windows/start_as_user.cpp)
+  add_executable(read_manifest tests/windows/read_manifest.cpp)
   target_link_options(start_as_user PRIVATE -municode)
+  target_link_options(read_manifest PRIVATE -municode)
   set(VORNISKA_LINUX_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH
     "The Linux build whose fixed session the Windows build's is compared with")
   AddScriptTests(windows RESOURCE_LOCK display TIMEOUT 180

@@ -66,8 +66,7 @@ int wmain(int argc, wchar_t** argv) {
     PROCESS_INFORMATION started = {};
     std::wstring line = CommandLine(argc, argv);
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE,
-                        fromConsole ? 0 : DETACHED_PROCESS, nullptr, nullptr, &startup,
-                        &started)) {
+                        fromConsole ? 0 : DETACHED_PROCESS, nullptr, nullptr, &startup, &started)) {
         return 4;
     }
     std::wstring seen;
