@@ -105,6 +105,9 @@ if(WIN32)
     "The Linux build whose fixed session the Windows build's is compared with")
   AddScriptTests(windows RESOURCE_LOCK display TIMEOUT 180
     ENVIRONMENT VORNISKA_LINUX_BUILD_DIR=${VORNISKA_LINUX_BUILD_DIR})
+  # The taps are judged by the time the program takes them: a machine loaded with the layer's
+  # other tests can hold it up past the length of a frame, which counts as the program being busy.
+  set_tests_properties(windows.quick_taps_test PROPERTIES RUN_SERIAL TRUE)
 elseif(NOT EMSCRIPTEN)
   include(NativeTesting)
 endif()

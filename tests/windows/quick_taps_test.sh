@@ -14,22 +14,30 @@ DummyColour() {
     Screenshot shown.png
     "$convert" shown.png -format '%[pixel:p{100,350}]' info:
 }
-# ShowsFigure N: whether the dummy turns figure N's colour within a second (a busy machine may
-# hold a frame back; a tap that was not seen never shows it).
+# ShowsFigure N: whether the dummy turns figure N's colour within three seconds (a busy machine
+# may hold a frame back; a tap that was not seen never shows it).
 ShowsFigure() {
-    for _ in $(seq 10); do
+    for _ in $(seq 30); do
         sleep 0.1
         [ "$(DummyColour)" = "${colourOf[$1]}" ] && return 0
     done
     return 1
 }
 # Figure button n is centred at (30 n, 500).
+# Each figure's dummy colour, from a held click; a busy machine may show the new figure late.
 declare -A colourOf=()
+shown=$(DummyColour)
 for figure in 2 3 4 5 1; do
     ClickAt $((30 * figure)) 500
-    colourOf[$figure]=$(DummyColour)
+    for _ in $(seq 30); do
+        [ "$(DummyColour)" != "$shown" ] && break
+        sleep 0.1
+    done
+    shown=$(DummyColour)
+    colourOf[$figure]=$shown
 done
-[ "${colourOf[1]}" != "${colourOf[2]}" ] || fail "figures 1 and 2 show the same dummy"
+[ "$(printf '%s\n' "${colourOf[@]}" | sort -u | wc -l)" -eq 5 ] ||
+    fail "the five figures do not show five dummy colours: ${colourOf[*]}"
 
 taps=0
 missed=0
