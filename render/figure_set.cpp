@@ -43,6 +43,8 @@ std::string DescribeFailure(const FigureFileFailure& failure) {
             return failure.file + " cannot be read";
         case ImageFault::tooLarge:
             return failure.file + " is too large";
+        case ImageFault::notPng:
+            return failure.file + " is not a PNG file";
         default:
             return failure.file + " is damaged";
     }
