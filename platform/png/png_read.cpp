@@ -279,8 +279,8 @@ static std::optional<Image> DecodePng(PngSource& source, int flags, ImageFault& 
     // a text); one that ends within the signature is cut short.
     png_byte signature[8];
     const std::size_t head = static_cast<std::size_t>(std::min<std::uint64_t>(source.size, 8));
-    if (!TakeBytes(&source, signature, head)) return std::nullopt;
-    if (head > 0 && png_sig_cmp(signature, 0, head) != 0) {
+    if (head == 0 || !TakeBytes(&source, signature, head)) return std::nullopt;
+    if (png_sig_cmp(signature, 0, head) != 0) {
         fault = ImageFault::notPng;
         return std::nullopt;
     }
