@@ -4,9 +4,10 @@
 # The packages that building and running the program needs.
 runPackages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxext-dev libpng-dev zlib1g-dev)
 # What the tests need on top: GoogleTest, Google Benchmark, a virtual display and its tools
-# (setxkbmap for the keyboard-layout test), the desktop's and Debian's checkers of the installed
-# files and the package, and clang with its libFuzzer runtime for the fuzz build.
-testPackages=(ccache googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-xkb-utils imagemagick desktop-file-utils appstream dpkg-dev file man-db
+# (setxkbmap for the keyboard-layout test, xrdb for the desktop's scale), the desktop's and
+# Debian's checkers of the installed files and the package, and clang with its libFuzzer runtime
+# for the fuzz build.
+testPackages=(ccache googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-xkb-utils x11-xserver-utils imagemagick desktop-file-utils appstream dpkg-dev file man-db
     clang libclang-rt-14-dev)
 # What tools/measure_cpu needs on top of building the program: a virtual display, its input tool,
 # strace to time the start-up and python3 for tools/bench_ratios.

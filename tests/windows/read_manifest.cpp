@@ -1,6 +1,6 @@
 // Prints what Windows reads of an exe's manifest, through the activation context it makes from
 // it (so a manifest it cannot parse is an error), one setting a line:
-//   execution level, the supported systems' ids, long paths, the active code page.
+//   execution level, the supported systems, DPI awareness, long paths, the active code page.
 #include <windows.h>
 
 #include <cstdio>
@@ -66,6 +66,10 @@ int wmain(int argc, wchar_t** argv) {
             }
         }
     }
+    std::printf(
+        "dpi awareness: %ls\n",
+        Setting(context, L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness")
+            .c_str());
     std::printf(
         "long paths: %ls\n",
         Setting(context, L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"longPathAware")

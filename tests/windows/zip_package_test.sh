@@ -1,11 +1,12 @@
 # The zip as a user gets it: cpack makes it, it unpacks into one folder holding vorniska.exe, the
 # five figure sets and the README; the exe needs no DLL that Windows does not bring, carries its
 # icon and version, is terminal-server aware and has a manifest Windows reads (as invoker,
-# Windows 7 to 11, long paths, UTF-8 as its code page); and vorniska.exe started there under Wine
-# shows the shipped figure, writes a snapshot beside itself and ends with exit code 0 when the
-# window is asked to close the way a window manager asks (WM_DELETE_WINDOW, which Wine passes on
-# as WM_CLOSE); started from another folder, one without figures, it still works in its own. The
-# editor's window is kept as wine-zip-window.png in the build folder, for a person to look at.
+# Windows 7 to 11, per-monitor DPI, long paths, UTF-8 as its code page); and vorniska.exe started
+# there under Wine shows the shipped figure, writes a snapshot beside itself and ends with exit
+# code 0 when the window is asked to close the way a window manager asks (WM_DELETE_WINDOW, which
+# Wine passes on as WM_CLOSE); started from another folder, one without figures, it still works
+# in its own. The editor's window is kept as wine-zip-window.png in the build folder, for a
+# person to look at.
 MakeStudio() {
     local unpacked
     unpacked=$(mktemp -d) || return 1
@@ -38,6 +39,7 @@ supported system: Windows 7
 supported system: Windows 8
 supported system: Windows 8.1
 supported system: Windows 10 and 11
+dpi awareness: PerMonitorV2, PerMonitor
 long paths: true
 active code page: UTF-8"
 [ "$manifest" = "$expected" ] || fail "the manifest as Windows reads it: $manifest"
