@@ -29,6 +29,10 @@ enum class ImageFault {
     tooLarge     // a sound header, but more pixels or bytes than the loader accepts
 };
 
+// What the fault means, in the words that follow a file's name ("is damaged", "cannot be
+// read"); empty for none.
+const char* ImageFaultWords(ImageFault fault);
+
 // Every PNG colour type and bit depth, as RGBA8; nothing when the file is missing, is not a
 // PNG, is damaged or is larger than the loader accepts, and then `why` (when given) says which.
 // A file costs memory and time in proportion to the bytes it really holds, whatever its chunks

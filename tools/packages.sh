@@ -16,11 +16,12 @@ measurePackages=(xvfb xdotool strace python3)
 # are compiled from source, see FetchPngSources).
 windowsPackages=(g++-mingw-w64-x86-64-posix wine wine64)
 
-# The web build: emscripten, node (emscripten runs on it, and so do the web build's tests) and
-# Python, whose http.server serves the site.
-webPackages=(emscripten nodejs python3)
-# The browser tests on top: Chromium, driven by puppeteer-core from npm.
-browserPackages=(chromium)
+# The web build: emscripten, node (emscripten runs on it, and so do the web build's tests), gzip
+# and brotli for the site's compressed copies, and Python, which serves the site
+# (tools/serve_web.py).
+webPackages=(emscripten nodejs gzip brotli python3)
+# The browser tests on top: Chromium and Firefox ESR, driven by puppeteer-core from npm.
+browserPackages=(chromium firefox-esr)
 
 # EnsurePackages NAME...: installs those of the named packages that are not installed yet.
 EnsurePackages() {

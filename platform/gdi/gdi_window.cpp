@@ -342,3 +342,6 @@ void Flip() {
     if (sleepMillis > 0) Sleep(sleepMillis);
     NoteFrameShown();
 }
+
+// A desktop window has no place beside its picture for the line.
+void MirrorStatusLine(std::string_view) {}

@@ -165,3 +165,6 @@ void TakePendingEvents() {
         RequestClose();
     }
 }
+
+// Nothing outside the canvas to show the line in.
+void MirrorStatusLine(std::string_view) {}

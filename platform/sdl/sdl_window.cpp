@@ -236,3 +236,6 @@ void TakePendingEvents() {
         SDL_CaptureMouse(mouseCaptured ? SDL_TRUE : SDL_FALSE);
     }
 }
+
+// A desktop window has no place beside its picture for the line.
+void MirrorStatusLine(std::string_view) {}
