@@ -25,6 +25,22 @@ install(TARGETS vorniska RUNTIME DESTINATION ${VORNISKA_BIN_DIR})
 install(DIRECTORY studio/fig1 studio/fig2 studio/fig3 studio/fig4 studio/fig5
   DESTINATION ${VORNISKA_SHARE_DIR})
 
+# DebianLicenceText(FILE PATTERN VARIABLE): the part of FILE that matches PATTERN as the text of a
+# License paragraph of a Debian copyright file: every line indented by one space, an empty line
+# written as " .".
+function(DebianLicenceText file pattern variable)
+  file(READ ${file} text)
+  string(REGEX MATCH "${pattern}" text "${text}")
+  if(NOT text)
+    message(FATAL_ERROR "${file} has no licence text matching ${pattern}")
+  endif()
+  # Twice, as one pass cannot mark two empty lines in a row.
+  string(REGEX REPLACE "\n[ \t]*\n" "\n.\n" text "${text}")
+  string(REGEX REPLACE "\n[ \t]*\n" "\n.\n" text "${text}")
+  string(REPLACE "\n" "\n " text " ${text}")
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
 # What a freedesktop desktop (Linux and the like) reads: the menu entry, the software centre's
 # description, the icon and the manual page.
 if(UNIX AND NOT APPLE)
@@ -38,6 +54,21 @@ if(UNIX AND NOT APPLE)
     COMMENT "Compressing the manual page")
   add_custom_target(manual_page ALL DEPENDS vorniska.1.gz)
 
+  # The licences in Debian's machine-readable copyright format, their texts taken from LICENSE and
+  # the font's licence file; the changelog, compressed as Debian's policy asks.
+  DebianLicenceText(${CMAKE_SOURCE_DIR}/LICENSE "Permission is hereby granted.*SOFTWARE\\."
+    EXPAT_LICENCE_TEXT)
+  DebianLicenceText(${CMAKE_SOURCE_DIR}/platform/canvas/font8x16_LICENSE.txt
+    "Terminus Font is licensed.*OTHER DEALINGS IN THE FONT SOFTWARE\\." OFL_LICENCE_TEXT)
+  configure_file(packaging/copyright.in copyright @ONLY)
+  add_custom_command(OUTPUT changelog.gz
+    COMMAND ${GZIP_PROGRAM} -9 -n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > changelog.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+    COMMENT "Compressing the changelog")
+  add_custom_target(changelog ALL DEPENDS changelog.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
   install(FILES packaging/vorniska.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${CMAKE_BINARY_DIR}/vorniska.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -48,8 +79,10 @@ if(UNIX AND NOT APPLE)
   endforeach()
 endif()
 
-# The package. Its version, homepage and one-line summary come from project().
-set(VORNISKA_MAINTAINER "vorniska developers <vorniska@users.noreply.github.com>"
+# The package. Its version and one-line summary come from project().
+# The maintainers, as every commit of the project names them.
+set(VORNISKA_MAINTAINER
+  "Seed 9eef4727 maintainers <maintainers@users.noreply.c-seed-9eef4727.example>"
   CACHE STRING "The maintainer named in the packages")
 set(CPACK_PACKAGE_NAME vorniska)
 set(CPACK_PACKAGE_CONTACT ${VORNISKA_MAINTAINER})

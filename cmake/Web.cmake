@@ -27,12 +27,22 @@ endfunction()
 find_program(NODE_PROGRAM node REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${NODE_PROGRAM} --no-experimental-fetch)
 
+# The stack, set rather than left to emscripten's default, which went from 5 MB to 64 kB in
+# 3.1.27: the decoder and the drawing need more than 64 kB, and a stack that overflows shows as
+# "memory access out of bounds" far from its cause. The setting was called TOTAL_STACK before
+# 3.1.25.
+if(EMSCRIPTEN_VERSION VERSION_LESS 3.1.25)
+  set(WEB_STACK_OPTION -sTOTAL_STACK=5MB)
+else()
+  set(WEB_STACK_OPTION -sSTACK_SIZE=5MB)
+endif()
+
 # The test executables read and write the real file system, and need no ASYNCIFY: the headless
 # back end never sleeps.
 function(RunUnderNode)
   foreach(target ${ARGN})
     target_link_options(${target} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
-      -sEXIT_RUNTIME=1)
+      -sEXIT_RUNTIME=1 ${WEB_STACK_OPTION})
   endforeach()
 endfunction()
 
@@ -40,7 +50,7 @@ endfunction()
 # they are left alone), a growing memory, the runtime ended when main returns (the page then says
 # so), and the file system for the page's uploads and downloads.
 set(WEB_PAGE_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sALLOW_MEMORY_GROWTH=1
-  -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS -sENVIRONMENT=web)
+  -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS -sENVIRONMENT=web ${WEB_STACK_OPTION})
 
 # The page: vorniska.js and .wasm, the five shipped sets as vorniska.data (the working folder's
 # fig1 .. fig5), and our own index.html and page.js.

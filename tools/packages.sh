@@ -1,13 +1,18 @@
 # Installs the Debian packages that are missing, for ./run and ./test.
 # With root rights it installs them with apt-get; otherwise it prints the exact command and stops.
+# The names are those of Debian 12 and 13 alike.
 
-# The packages that building and running the program needs.
-runPackages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxext-dev libpng-dev zlib1g-dev)
+# The packages that building and running the program needs, and what cpack needs to make the .deb
+# (file finds the executables, dpkg-dev's dpkg-shlibdeps their libraries), so that the README's
+# package commands work after ./run alone; dpkg-dev also unpacks the Debian sources of
+# tools/fetch_debian_source.sh.
+runPackages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxext-dev libpng-dev zlib1g-dev
+    file dpkg-dev)
 # What the tests need on top: GoogleTest, Google Benchmark, a virtual display and its tools
 # (setxkbmap for the keyboard-layout test), the desktop's and Debian's checkers of the installed
-# files and the package, and clang with its libFuzzer runtime for the fuzz build.
-testPackages=(ccache googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-xkb-utils imagemagick desktop-file-utils appstream dpkg-dev file man-db
-    clang libclang-rt-14-dev)
+# files and the package, and clang for the fuzz build (its libFuzzer runtime: ClangRuntimePackage).
+testPackages=(ccache googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-xkb-utils
+    imagemagick desktop-file-utils appstream lintian man-db clang)
 # What tools/measure_cpu needs on top of building the program: a virtual display, its input tool,
 # strace to time the start-up and python3 for tools/bench_ratios.
 measurePackages=(xvfb xdotool strace python3)
@@ -15,11 +20,29 @@ measurePackages=(xvfb xdotool strace python3)
 # and Wine to run what it builds.
 windowsPackages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
 
-# The web build: emscripten, the stb headers, node (emscripten runs on it, and so do the web build's
-# tests) and Python, whose http.server serves the site.
-webPackages=(emscripten libstb-dev nodejs python3)
+# The web build: CMake, emscripten, the stb headers, node (emscripten runs on it, and so do the web
+# build's tests) and Python, whose http.server serves the site.
+webPackages=(cmake make emscripten libstb-dev nodejs python3)
 # The browser tests on top: Chromium, driven by puppeteer-core from npm.
 browserPackages=(chromium)
+
+# ClangRuntimePackage: the package of the clang runtime (libFuzzer) that fits the clang the fuzz
+# build compiles with: the installed clang's version, or before clang is installed the version
+# Debian's clang package brings (14 on Debian 12, 19 on 13).
+ClangRuntimePackage() {
+    local major
+    major=$(clang -dumpversion 2>/dev/null | cut -d. -f1)
+    [ -n "$major" ] ||
+        major=$(apt-cache depends clang 2>/dev/null |
+            sed -n 's/^ *Depends: clang-\([0-9]*\)$/\1/p' | head -n 1)
+    # Without package lists to ask, the runtime of Debian's default clang, whatever its version.
+    if [ -n "$major" ]; then echo "libclang-rt-$major-dev"; else echo libclang-rt-dev; fi
+}
+
+# NpmPackage: npm, when no npm comes with the installed node.
+NpmPackage() {
+    command -v npm >/dev/null 2>&1 || echo npm
+}
 
 # EnsurePackages NAME...: installs those of the named packages that are not installed yet.
 EnsurePackages() {
@@ -88,9 +111,4 @@ BuildWebTargets() {
         cmake --preset web >/dev/null || exit 1
     fi
     cmake --build build-web -j "$(nproc)" --target "$@" || exit 1
-}
-
-# EnsureNpm: npm comes with some builds of node; otherwise Debian's package brings it.
-EnsureNpm() {
-    command -v npm >/dev/null 2>&1 || EnsurePackages npm
 }

@@ -17,7 +17,13 @@ grep -qx 'Exec=vorniska --studio' "$desktop" || fail "the menu entry does not st
 [ -x "$prefix/bin/vorniska" ] || fail "bin/vorniska is not installed"
 
 metainfo="$share/metainfo/vorniska.metainfo.xml"
-report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli: $report"
+# The project has no home page yet, and the metainfo names none rather than an invented one:
+# AppStream 1.0 (Debian 13) warns of that, and only that warning is let through.
+validate=(appstreamcli validate --no-net)
+report=$("${validate[@]}" "$metainfo" 2>&1) ||
+    { grep -q 'url-homepage-missing' <<<"$report" &&
+        report=$("${validate[@]}" --override=url-homepage-missing=info "$metainfo" 2>&1); } ||
+    fail "appstreamcli: $report"
 grep -q '<launchable type="desktop-id">vorniska.desktop</launchable>' "$metainfo" ||
     fail "the metainfo does not launch vorniska.desktop"
 grep -q "<release version=\"$(ProgramVersion)\"" "$metainfo" ||

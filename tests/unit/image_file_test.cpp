@@ -190,9 +190,23 @@ TEST_F(PngFileTest, LoadsThroughBackslashPaths) {
 
 class DamagedFile : public PngFileTest, public ::testing::WithParamInterface<DamageCase> {};
 
+// The quickest of a few loads of one file, in microseconds. A busy machine or a preemption slows
+// one load, seldom all of them, so the quickest is what the file itself costs.
+long long QuickestLoadMicros(const std::string& path) {
+    auto quickest = std::chrono::steady_clock::duration::max();
+    for (int load = 0; load < 5; load++) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::optional<Image> image = LoadImage(path, imageMasked);
+        quickest = std::min(quickest, std::chrono::steady_clock::now() - start);
+    }
+    return std::chrono::duration_cast<std::chrono::microseconds>(quickest).count();
+}
+
 // Anything but a sound PNG of sensible size gives no image and the reason, from a file and
 // from memory alike, and says nothing on stderr. Whatever a chunk declares, a load costs what
-// the bytes really there cost: well under 10 ms and 64 MB.
+// the bytes really there cost: about what the sound file of the same size costs, measured beside
+// it (a declared length that is read, decoded or allocated takes tens of milliseconds or more),
+// and well under 64 MB.
 TEST_P(DamagedFile, GivesTheReasonQuicklyAndQuietly) {
     const Bytes file = GetParam().damage(SoundFile());
     WriteBytes(Path("damaged.png"), file);
@@ -204,14 +218,14 @@ TEST_P(DamagedFile, GivesTheReasonQuicklyAndQuietly) {
 
     testing::internal::CaptureStderr();
     ResetPeakMemory();
-    const auto start = std::chrono::steady_clock::now();
     ImageFault fault = ImageFault::none;
     const std::optional<Image> image = LoadImage(Path("damaged.png"), imageMasked, &fault);
-    const auto took = std::chrono::steady_clock::now() - start;
     const long long grew = PeakMemoryGrowth();
     ImageFault memoryFault = ImageFault::none;
     const std::optional<Image> fromMemory =
         LoadImageFromMemory(file.data(), file.size(), imageMasked, &memoryFault);
+    const long long damagedMicros = QuickestLoadMicros(Path("damaged.png"));
+    const long long soundMicros = QuickestLoadMicros(Path("sound.png"));
     const std::string said = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(image.has_value(), loads);
@@ -219,8 +233,7 @@ TEST_P(DamagedFile, GivesTheReasonQuicklyAndQuietly) {
     EXPECT_EQ(fromMemory.has_value(), loads);
     EXPECT_EQ(memoryFault, GetParam().fault);
     EXPECT_EQ(said, "");
-    // Under node every file operation is a call into JavaScript, which takes its time.
-    EXPECT_LT(took, std::chrono::milliseconds(runsInPosixProcess ? 10 : 50));
+    EXPECT_LT(damagedMicros, soundMicros * 4 + 2000) << "microseconds, beside the sound file's";
     EXPECT_LT(grew, 64ll << 20);
 }
 
