@@ -44,7 +44,9 @@ endfunction()
 # What a freedesktop desktop (Linux and the like) reads: the menu entry, the software centre's
 # description, the icon and the manual page.
 if(UNIX AND NOT APPLE)
-  configure_file(packaging/vorniska.metainfo.xml.in vorniska.metainfo.xml @ONLY)
+  # The metainfo file is named after the component's id, as AppStream asks.
+  set(VORNISKA_APPSTREAM_ID io.github.vorniska.vorniska)
+  configure_file(packaging/vorniska.metainfo.xml.in ${VORNISKA_APPSTREAM_ID}.metainfo.xml @ONLY)
   # The manual page is installed compressed, as Debian's policy and every man reader expect.
   configure_file(packaging/vorniska.1.in vorniska.1 @ONLY)
   find_program(GZIP_PROGRAM gzip REQUIRED)
@@ -70,8 +72,18 @@ if(UNIX AND NOT APPLE)
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
   install(FILES packaging/vorniska.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${CMAKE_BINARY_DIR}/vorniska.metainfo.xml
+  install(FILES ${CMAKE_BINARY_DIR}/${VORNISKA_APPSTREAM_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  # The metainfo names no home page, as the project has none yet. AppStream 1.0 warns of that,
+  # and the lintian of Debian 13 on has it checked; it is told why in an override, which the
+  # lintian of Debian 12 (AppStream 0.16, no such check) would refuse as naming an unknown tag.
+  cmake_host_system_information(RESULT distribution QUERY DISTRIB_ID DISTRIB_VERSION_ID)
+  list(GET distribution 0 distributionId)
+  list(GET distribution 1 distributionVersion)
+  if(distributionId STREQUAL "debian" AND NOT distributionVersion VERSION_LESS 13)
+    install(FILES packaging/vorniska.lintian-overrides
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vorniska)
+  endif()
   install(FILES ${CMAKE_BINARY_DIR}/vorniska.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   foreach(size 48 128 256)
     install(FILES packaging/icons/vorniska-${size}.png

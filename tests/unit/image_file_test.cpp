@@ -190,6 +190,20 @@ TEST_F(PngFileTest, LoadsThroughBackslashPaths) {
 
 class DamagedFile : public PngFileTest, public ::testing::WithParamInterface<DamageCase> {};
 
+// The sound file, made as long as a file it is measured beside (when that is longer) by a text
+// chunk of filler before the image data, so that loading it reads as many bytes.
+Bytes SoundFileAsLongAs(const Bytes& other) {
+    const Bytes sound = SoundFile();
+    if (other.size() <= sound.size() + 12) return sound;
+    Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    text.resize(other.size() - sound.size() - 12, 'x');
+    const std::size_t imageData = FindChunk(sound, "IDAT");
+    Bytes padded(sound.begin(), sound.begin() + imageData);
+    AppendChunk(padded, "tEXt", text);
+    padded.insert(padded.end(), sound.begin() + imageData, sound.end());
+    return padded;
+}
+
 // The quickest of a few loads of one file, in microseconds. A busy machine or a preemption slows
 // one load, seldom all of them, so the quickest is what the file itself costs.
 long long QuickestLoadMicros(const std::string& path) {
@@ -204,17 +218,17 @@ long long QuickestLoadMicros(const std::string& path) {
 
 // Anything but a sound PNG of sensible size gives no image and the reason, from a file and
 // from memory alike, and says nothing on stderr. Whatever a chunk declares, a load costs what
-// the bytes really there cost: about what the sound file of the same size costs, measured beside
-// it (a declared length that is read, decoded or allocated takes tens of milliseconds or more),
-// and well under 64 MB.
+// the bytes really there cost: about what a sound file as long costs, measured beside it (a
+// declared length that is read, decoded or allocated takes tens of milliseconds or more), and
+// well under 64 MB.
 TEST_P(DamagedFile, GivesTheReasonQuicklyAndQuietly) {
     const Bytes file = GetParam().damage(SoundFile());
     WriteBytes(Path("damaged.png"), file);
     const bool loads = GetParam().fault == ImageFault::none;
     // The decoder's one-time start (on Windows, loading the imaging component) is no cost of
-    // the file: a sound file is loaded first.
-    WriteBytes(Path("sound.png"), SoundFile());
-    ASSERT_TRUE(LoadImage(Path("sound.png"), imageMasked).has_value());
+    // the file: the sound file it is measured beside is loaded first.
+    WriteBytes(Path("as-long.png"), SoundFileAsLongAs(file));
+    ASSERT_TRUE(LoadImage(Path("as-long.png"), imageMasked).has_value());
 
     testing::internal::CaptureStderr();
     ResetPeakMemory();
@@ -225,7 +239,7 @@ TEST_P(DamagedFile, GivesTheReasonQuicklyAndQuietly) {
     const std::optional<Image> fromMemory =
         LoadImageFromMemory(file.data(), file.size(), imageMasked, &memoryFault);
     const long long damagedMicros = QuickestLoadMicros(Path("damaged.png"));
-    const long long soundMicros = QuickestLoadMicros(Path("sound.png"));
+    const long long soundMicros = QuickestLoadMicros(Path("as-long.png"));
     const std::string said = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(image.has_value(), loads);
@@ -233,7 +247,7 @@ TEST_P(DamagedFile, GivesTheReasonQuicklyAndQuietly) {
     EXPECT_EQ(fromMemory.has_value(), loads);
     EXPECT_EQ(memoryFault, GetParam().fault);
     EXPECT_EQ(said, "");
-    EXPECT_LT(damagedMicros, soundMicros * 4 + 2000) << "microseconds, beside the sound file's";
+    EXPECT_LT(damagedMicros, soundMicros * 4 + 2000) << "microseconds, beside a sound file as long";
     EXPECT_LT(grew, 64ll << 20);
 }
 
