@@ -95,6 +95,11 @@ void ForgetButtons() {
     releaseDueAt = {};
 }
 
+void TakeFocusChange() {
+    FlushKeys();
+    ForgetButtons();
+}
+
 bool AnyButtonDown() {
     return buttonDown[mouseLeft] || buttonDown[mouseRight];
 }

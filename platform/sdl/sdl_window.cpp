@@ -5,12 +5,12 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
 #include "platform/canvas/canvas_present.h"
 #include "platform/input.h"
+#include "platform/input/frame_pacing.h"
 #include "platform/input/input_bookkeeping.h"
 #include "platform/sdl/x11_shm_present.h"
 #include "platform/window.h"
@@ -18,7 +18,6 @@
 static SDL_Window* window = nullptr;
 static bool presentWholeWindow = true;  // after opening and on every expose
 static bool shmPresent = false;         // presenting through x11_shm_present.cpp
-static double nextFrameMillis = 0;
 
 static bool mouseCaptured = false;
 
@@ -41,7 +40,7 @@ bool OpenWindow() {
         return false;
     }
     shmPresent = StartShmPresent(window);
-    nextFrameMillis = static_cast<double>(SDL_GetTicks64()) + 1000.0 / framesPerSecond;
+    StartFrameSchedule(static_cast<double>(SDL_GetTicks64()));
     return true;
 }
 
@@ -83,14 +82,8 @@ void Flip() {
     }
     presentWholeWindow = false;
 
-    // Sleep until this frame's time; after a late frame start the schedule afresh.
-    const double now = static_cast<double>(SDL_GetTicks64());
-    double frameStart = now;
-    if (now < nextFrameMillis) {
-        SDL_Delay(static_cast<Uint32>(std::ceil(nextFrameMillis - now)));
-        frameStart = nextFrameMillis;
-    }
-    nextFrameMillis = frameStart + 1000.0 / framesPerSecond;
+    const unsigned sleepMillis = FrameSleepMillis(static_cast<double>(SDL_GetTicks64()));
+    if (sleepMillis > 0) SDL_Delay(sleepMillis);
     NoteFrameShown();
 }
 
@@ -158,8 +151,7 @@ void TakePendingEvents() {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                     event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    FlushKeys();
-                    ForgetButtons();
+                    TakeFocusChange();
                 } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                     RequestClose();
                 } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
