@@ -44,11 +44,15 @@ NpmPackage() {
     command -v npm >/dev/null 2>&1 || echo npm
 }
 
-# EnsurePackages NAME...: installs those of the named packages that are not installed yet.
+# EnsurePackages NAME...: installs those of the named packages that are not installed yet (each
+# named once, however many of the lists above name it).
 EnsurePackages() {
     local missing=()
     local package
+    local -A named=()
     for package in "$@"; do
+        [ -n "${named[$package]:-}" ] && continue
+        named[$package]=1
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$package")
         fi
