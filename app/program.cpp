@@ -28,8 +28,8 @@ static void LoadStartFigureSet() {
     if (failed.size() > 1) statusMessage += " (and " + std::to_string(failed.size() - 1) + " more)";
 }
 
-int RunProgram() {
-    if (!OpenWindow()) return 1;
+int RunProgram(int windowScale) {
+    if (!OpenWindow(windowScale)) return 1;
     LoadStartFigureSet();
     RunTitleScreen();
     SeedRandom(titleCounter);

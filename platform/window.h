@@ -5,9 +5,15 @@
 
 constexpr int framesPerSecond = 60;
 
-// Opens the one window (windowWidth x windowHeight, not resizable). False when no window can be
-// had.
-bool OpenWindow();
+// The window shows each drawing-area pixel as a block of scale x scale screen pixels, a whole
+// number from 1 to largestWindowScale; desktopWindowScale leaves the choice to the desktop.
+constexpr int desktopWindowScale = 0;
+constexpr int largestWindowScale = 4;
+
+// Opens the one window (windowWidth x windowHeight drawing-area pixels, not resizable) at the
+// scale asked for, or at the one the desktop asks for, lowered where the window would not fit on
+// the screen. False when no window can be had.
+bool OpenWindow(int scale = desktopWindowScale);
 // Presents the canvas and sleeps until the next frame's time (60 per second, no catch-up after a
 // late frame). Reads no input.
 void Flip();

@@ -9,20 +9,23 @@
 runPackages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxext-dev libpng-dev zlib1g-dev
     file dpkg-dev)
 # What the tests need on top: GoogleTest, Google Benchmark, a virtual display and its tools
-# (setxkbmap for the keyboard-layout test), the desktop's and Debian's checkers of the installed
-# files and the package, and clang for the fuzz build (its libFuzzer runtime: ClangRuntimePackage).
+# (setxkbmap for the keyboard-layout test, xrdb for the desktop's scale), the desktop's and
+# Debian's checkers of the installed files and the package, and clang for the fuzz build (its
+# libFuzzer runtime: ClangRuntimePackage).
 testPackages=(ccache googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-xkb-utils
-    imagemagick desktop-file-utils appstream lintian man-db clang)
+    x11-xserver-utils imagemagick desktop-file-utils appstream lintian man-db clang)
 # What tools/measure_cpu needs on top of building the program: a virtual display, its input tool,
 # strace to time the start-up and python3 for tools/bench_ratios.
 measurePackages=(xvfb xdotool strace python3)
-# The Windows layer: the mingw-w64 cross compiler, zlib for it (the PNG samples of the tests),
-# and Wine to run what it builds.
-windowsPackages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
+# The Windows layer: the mingw-w64 cross compiler and Wine to run what it builds (libpng and zlib
+# are compiled from source, see FetchPngSources).
+windowsPackages=(g++-mingw-w64-x86-64-posix wine wine64)
 
-# The web build: CMake, emscripten, the stb headers, node (emscripten runs on it, and so do the web
-# build's tests) and Python, whose http.server serves the site.
-webPackages=(cmake make emscripten libstb-dev nodejs python3)
+# The web build: CMake, emscripten, node (emscripten runs on it, and so do the web build's tests)
+# and Python, whose http.server serves the site; and what FetchPngSources needs, as the page
+# compiles the libpng and zlib that the Linux build links: their packages, which name the
+# versions, and dpkg-dev, which unpacks their Debian sources.
+webPackages=(cmake make emscripten nodejs python3 libpng-dev zlib1g-dev dpkg-dev)
 # The browser tests on top: Chromium, driven by puppeteer-core from npm.
 browserPackages=(chromium)
 
@@ -106,11 +109,40 @@ BuildTargets() {
     cmake --build build -j "$(nproc)" --target "$@" || exit 1
 }
 
-# BuildWebTargets TARGET...: configures the emscripten build in build-web/ once, then builds the
-# targets; the site lands in build-web/site/.
+# The sources of libpng and zlib that the Windows, web and fuzz builds compile, in one folder for
+# all of them: they must compile the same versions, the versions the Linux build links, and a
+# build folder made afresh needs no fetch of its own.
+pngSourceFolder=build-sources
+# Why FetchPngSources failed.
+fetchFault=""
+
+# FetchPngSources: libpng's and zlib's Debian sources, of the versions the system has installed,
+# into build-sources/libpng and build-sources/zlib; tools/fetch_debian_source.sh keeps a folder
+# until the installed version changes. build-sources/ is the build's own, so a folder that an
+# older fetch left there without the script's record is fetched afresh. False, with the reason in
+# fetchFault, when a fetch fails.
+FetchPngSources() {
+    local source package folder
+    for source in "libpng1.6 libpng" "zlib zlib"; do
+        read -r package folder <<<"$source"
+        folder=$pngSourceFolder/$folder
+        [ -f "$folder/.debian-source" ] || rm -rf "$folder"
+        if ! bash tools/fetch_debian_source.sh "$package" "$folder"; then
+            fetchFault="tools/fetch_debian_source.sh could not fetch $package into $folder"
+            return 1
+        fi
+    done
+}
+
+# BuildWebTargets TARGET...: fetches the sources of libpng and zlib, configures the emscripten
+# build in build-web/ once, then builds the targets; the site lands in build-web/site/.
 BuildWebTargets() {
     # Debian's emscripten finds its node modules only through NODE_PATH.
     export NODE_PATH=/usr/share/nodejs
+    if ! FetchPngSources; then
+        echo "$fetchFault" >&2
+        exit 1
+    fi
     if [ ! -f build-web/CMakeCache.txt ]; then
         cmake --preset web >/dev/null || exit 1
     fi

@@ -47,3 +47,6 @@ void SetFlipObserver(std::function<void(int flips)> observer);
 int FlipCount();
 // The window that a test asked to be unavailable: OpenWindow then fails.
 void SetWindowAvailable(bool available);
+// The scale the last OpenWindow was asked for (desktopWindowScale when none was): headless,
+// nothing is shown at it.
+int OpenedWindowScale();

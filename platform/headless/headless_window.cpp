@@ -22,6 +22,7 @@ static double nextFrameMicros = frameMicros;
 static int flips = 0;
 static std::function<void(int)> flipObserver;
 static bool windowAvailable = true;
+static int openedScale = desktopWindowScale;
 
 InputScript& InputScript::AtFrame(int frame) {
     time = static_cast<std::int64_t>(std::floor(frame * frameMicros));
@@ -93,8 +94,13 @@ void SetWindowAvailable(bool available) {
     windowAvailable = available;
 }
 
-bool OpenWindow() {
+bool OpenWindow(int scale) {
+    openedScale = scale;
     return windowAvailable;
+}
+
+int OpenedWindowScale() {
+    return openedScale;
 }
 
 void Flip() {

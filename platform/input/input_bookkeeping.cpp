@@ -2,6 +2,7 @@
 // back end.
 #include "platform/input/input_bookkeeping.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <ctime>
@@ -27,6 +28,7 @@ static std::int64_t lastAttendedMicros = 0;
 static bool attendedYet = false;
 static int mouseX = 0;
 static int mouseY = 0;
+static int windowScale = 1;
 static std::array<int, keyCodeLimit> keyHits{};
 static bool closeRequested = false;
 
@@ -81,9 +83,20 @@ void CountKeyHit(int keyCode) {
     if (keyCode >= 0 && keyCode < keyCodeLimit) keyHits[keyCode]++;
 }
 
+// Whole division rounded down, also left of and above the window, where a held button keeps
+// the mouse: window pixel -1 is drawing-area pixel -1 at every scale, not 0.
+static int DrawingAreaPixel(int windowPixel) {
+    const int quotient = windowPixel / windowScale;
+    return quotient * windowScale > windowPixel ? quotient - 1 : quotient;
+}
+
 void SetMousePosition(int x, int y) {
-    mouseX = x;
-    mouseY = y;
+    mouseX = DrawingAreaPixel(x);
+    mouseY = DrawingAreaPixel(y);
+}
+
+void SetWindowScale(int scale) {
+    windowScale = std::clamp(scale, 1, largestWindowScale);
 }
 
 void RequestClose() {
@@ -113,6 +126,7 @@ void ResetInputState() {
     pressedInBatch = {};
     batchAfterBusyStretch = false;
     attendedYet = false;
+    windowScale = 1;
     SetMousePosition(0, 0);
     keyHits = {};
     closeRequested = false;

@@ -26,7 +26,13 @@ void StartTakingEvents(std::int64_t nowMicros);
 void TakeButtonChange(int button, bool down, std::int64_t nowMicros);
 // A key-down event that is not an auto-repeat, by the program's key code.
 void CountKeyHit(int keyCode);
+// The mouse at window pixel (x, y), which at the window's scale is drawing-area pixel
+// (floor(x / scale), floor(y / scale)); outside the window too, while a held button keeps the
+// mouse.
 void SetMousePosition(int x, int y);
+// The window's scale (1 to largestWindowScale): each drawing-area pixel is a block of scale x
+// scale window pixels. 1 until a back end sets it.
+void SetWindowScale(int scale);
 void RequestClose();
 // Every button counts as up until it is pressed again (on a focus change, say).
 void ForgetButtons();
@@ -36,5 +42,5 @@ void TakeFocusChange();
 bool AnyButtonDown();
 // Called at the end of every flip: the wait for the frame's time is not time spent busy.
 void NoteFrameShown();
-// Everything back to the start: no keys, buttons, close request; the mouse at (0, 0).
+// Everything back to the start: no keys, buttons, close request; the mouse at (0, 0); scale 1.
 void ResetInputState();

@@ -40,7 +40,9 @@ static int queriesSinceClockReading = 0;
 static double lastTakeMillis = 0;
 static constexpr double batchMillis = 1;
 
-bool OpenWindow() {
+// The page shows the canvas at the device's pixel ratio itself, each pixel an exact block; the
+// command line's scale never reaches a page.
+bool OpenWindow(int) {
     // The page's file system starts with a umask of 0777 that it never applies to new files;
     // written files take their permissions from it, so give it the usual one.
     umask(022);

@@ -37,7 +37,8 @@ manPage="$share/man/man1/vorniska.1.gz"
 [ -f "$manPage" ] || fail "no manual page"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manPage" 2>&1 >"$work/man.txt")
 [ -z "$warnings" ] || fail "man warns: $warnings"
-for topic in --studio --help --version CONTROLS FILES artout.png bigspritesheet.png '~/vorniska'; do
+for topic in --studio --scale GDK_SCALE Xft.dpi --help --version CONTROLS FILES artout.png \
+    bigspritesheet.png '~/vorniska'; do
     grep -qF -- "$topic" "$work/man.txt" || fail "the manual page does not mention $topic"
 done
 grep -qF "vorniska $(ProgramVersion)" "$work/man.txt" || fail "the manual page has another version"
