@@ -6,10 +6,20 @@
 find_program(NODE_PROGRAM node REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${NODE_PROGRAM} --no-experimental-fetch)
 
+# The stack, set rather than left to emscripten's default, which went from 5 MB to 64 kB in
+# 3.1.27: the decoder and the drawing need more than 64 kB, and a stack that overflows shows as
+# "memory access out of bounds" far from its cause. The setting was called TOTAL_STACK before
+# 3.1.25.
+if(EMSCRIPTEN_VERSION VERSION_LESS 3.1.25)
+  set(WEB_STACK_OPTION -sTOTAL_STACK=5MB)
+else()
+  set(WEB_STACK_OPTION -sSTACK_SIZE=5MB)
+endif()
 # The page's memory grows as figure sets are loaded, up to wasm's 2 GB without unsigned pointers
 # in JavaScript; a malloc that finds no more returns null rather than aborting the page, so that
 # the loader can call the file too large and the program goes on with the set it shows.
-set(WEB_MEMORY_LINK_OPTIONS -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB -sABORTING_MALLOC=0)
+set(WEB_MEMORY_LINK_OPTIONS ${WEB_STACK_OPTION} -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB
+  -sABORTING_MALLOC=0)
 
 # The test executables read and write the real file system, and need no ASYNCIFY: the headless
 # back end never sleeps.
@@ -31,9 +41,9 @@ function(AddMemoryLimitTests)
 endfunction()
 
 # How a page's program is linked: ASYNCIFY for the sleeps (indirect calls never lead to one, so
-# they are left alone), the growing memory, the runtime ended when main returns (the page then
-# says so), the file system for the page's uploads and downloads, and the string helpers for the
-# page's check of uploaded parts.
+# they are left alone), the stack and the growing memory, the runtime ended when main returns
+# (the page then says so), the file system for the page's uploads and downloads, and the string
+# helpers for the page's check of uploaded parts.
 set(WEB_PAGE_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 ${WEB_MEMORY_LINK_OPTIONS}
   -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,lengthBytesUTF8,stringToUTF8,UTF8ToString
   -sENVIRONMENT=web)

@@ -12,6 +12,8 @@ const char* ImageFaultWords(ImageFault fault) {
             return "cannot be read";
         case ImageFault::tooLarge:
             return "is too large";
+        case ImageFault::notPng:
+            return "is not a PNG file";
         case ImageFault::damaged:
             break;
     }

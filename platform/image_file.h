@@ -24,7 +24,8 @@ enum class ImageFault {
     none,
     missing,     // no file of that name
     unreadable,  // there is something, but not a file the program may read (a folder, a pipe)
-    damaged,     // not a PNG, cut short, or broken inside
+    notPng,      // its first bytes are not PNG's signature: another kind of file
+    damaged,     // cut short, or broken inside
     tooLarge     // a sound header, but more pixels or bytes than the loader accepts
 };
 

@@ -207,7 +207,7 @@ void TakePendingEvents() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (const int button = ProgramButton(event.button.button)) {
-                    TakeButtonChange(button, event.type == SDL_MOUSEBUTTONDOWN, nowMicros);
+                    TakeButtonChange(button, event.type == SDL_MOUSEBUTTONDOWN);
                     SetMousePosition(event.button.x, event.button.y);
                 }
                 break;

@@ -115,7 +115,7 @@ void TakePendingEvents() {
             case pageButtonDown:
             case pageButtonUp:
                 if (const int button = ProgramButton(fields[0])) {
-                    TakeButtonChange(button, kind == pageButtonDown, nowMicros);
+                    TakeButtonChange(button, kind == pageButtonDown);
                     SetMousePosition(fields[1], fields[2]);
                 }
                 break;
