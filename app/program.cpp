@@ -16,10 +16,10 @@
 #include "pose/pose_table.h"
 #include "render/figure_set.h"
 
-bool OpenWindowAndFirstSet() {
+bool OpenWindowAndFirstSet(int windowScale) {
     // Before the window shows: by then what a killed run left behind here is gone.
     RemoveLeftoverTemporaryFiles(".");
-    if (!OpenWindow()) return false;
+    if (!OpenWindow(windowScale)) return false;
     const std::vector<FigureFileFailure> failed = LoadFigureSet(1, PartialSet::take);
     for (const FigureFileFailure& failure : failed) {
         std::fprintf(stderr, "vorniska: %s; that part is not drawn\n",
@@ -39,8 +39,8 @@ void StartEditor(std::int32_t seed) {
     InitPoseTable();
 }
 
-int RunProgram() {
-    if (!OpenWindowAndFirstSet()) return 1;
+int RunProgram(int windowScale) {
+    if (!OpenWindowAndFirstSet(windowScale)) return 1;
     RunTitleScreen();
     StartEditor(titleCounter);
     return RunEditorLoop();

@@ -30,7 +30,7 @@ int KeyHits(int keyCode);
 void FlushKeys();
 
 // Everything back to the start: no key hits, no button down, no close request, the mouse at
-// (0, 0), and no time known since input was last read.
+// (0, 0), no time known since input was last read, and scale 1 until a window sets its own.
 void ResetInputState();
 
 // Busy-waits until the mouse button is up, taking events as it goes; nothing is drawn meanwhile.

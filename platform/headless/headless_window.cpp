@@ -22,6 +22,7 @@ static double nextFrameMicros = frameMicros;
 static int flips = 0;
 static std::function<void(int)> flipObserver;
 static bool windowAvailable = true;
+static int openedScale = desktopWindowScale;
 
 InputScript& InputScript::AtFrame(int frame) {
     time = static_cast<std::int64_t>(std::floor(frame * frameMicros));
@@ -84,6 +85,12 @@ InputScript& InputScript::Tap(int frame, ScreenPoint at, double heldMillis, int 
     return AtFrame(frame).Move(at).Press(button).AfterMillis(heldMillis).Release(button);
 }
 
+InputScript& InputScript::Stall(double millis) {
+    const int micros = static_cast<int>(std::lround(millis * 1000.0));
+    events.push_back({ScriptEvent::Kind::stall, time, 0, 0, micros, {}});
+    return *this;
+}
+
 void SetInputScript(const InputScript& input) {
     script = input.events;
     std::stable_sort(script.begin(), script.end(), [](const ScriptEvent& a, const ScriptEvent& b) {
@@ -109,8 +116,13 @@ void SetWindowAvailable(bool available) {
     windowAvailable = available;
 }
 
-bool OpenWindow() {
+bool OpenWindow(int scale) {
+    openedScale = scale;
     return windowAvailable;
+}
+
+int OpenedWindowScale() {
+    return openedScale;
 }
 
 void Flip() {
@@ -131,7 +143,7 @@ static void Apply(const ScriptEvent& event) {
             break;
         case ScriptEvent::Kind::buttonDown:
         case ScriptEvent::Kind::buttonUp:
-            TakeButtonChange(event.code, event.kind == ScriptEvent::Kind::buttonDown, clockMicros);
+            TakeButtonChange(event.code, event.kind == ScriptEvent::Kind::buttonDown);
             break;
         case ScriptEvent::Kind::keyHit:
             CountKeyHit(event.code);
@@ -144,6 +156,9 @@ static void Apply(const ScriptEvent& event) {
             break;
         case ScriptEvent::Kind::call:
             if (event.call) event.call();
+            break;
+        case ScriptEvent::Kind::stall:
+            clockMicros += event.code;
             break;
     }
 }
@@ -166,3 +181,6 @@ void TakePendingEvents() {
         RequestClose();
     }
 }
+
+// Nothing outside the canvas to show the line in.
+void MirrorStatusLine(std::string_view) {}

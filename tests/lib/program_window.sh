@@ -12,6 +12,8 @@ convert=/usr/bin/convert  # ImageMagick's own, whatever else is first on PATH
 # the windows layer has them from the Linux build beside it.
 placesFile=${VORNISKA_LINUX_BUILD_DIR:-$build}/control_places.sh
 source "$placesFile" || fail "no $placesFile: build the native build's control_places"
+# The window's scale comes from the display (and --scale), not from the tester's own desktop.
+unset GDK_SCALE
 
 declare -F MakeStudio >/dev/null || MakeStudio() { "$build/make_fixture_studio"; }
 
@@ -54,13 +56,30 @@ StartProgram() {
     sleep 0.3
 }
 
-# UseOwnXServer [XVFB-OPTION...]: this test's own X server, started with the options given and
-# ended with the test; the programs started after it show their windows there.
+# UseOwnXServer [XVFB-OPTION...]: this test's own X server, started with the options given (a
+# screen of 1280 x 800 unless they say "-screen 0 WxHxD") and ended with the test or the next
+# UseOwnXServer; the programs started after it show their windows there.
 UseOwnXServer() {
+    # The test's own server before, if any, ends first, and the program on it.
+    if [ -n "${ownServerPid:-}" ]; then
+        StopProgram
+        kill "$ownServerPid" 2>/dev/null
+    fi
     UseXServer "$@" || fail "the test's own X server did not start"
+    ownServerPid=$xServerPid
     # A program on it ends before it does.
     PushCleanup StopProgram
 }
+
+# Place NAME: the place of the control NAME ("X Y"), for a name made as the test goes
+# ("figure$n").
+Place() {
+    local variable="$1Place"
+    echo "${!variable}"
+}
+
+# ScaledPlace SCALE X Y: the window pixel of drawing-area pixel (X, Y) at that window scale.
+ScaledPlace() { echo "$(($1 * $2)) $(($1 * $3))"; }
 
 # MoveTo X Y: the mouse to window pixel (X, Y). (xdotool's --sync waits for a motion, which
 # never comes when the pointer is there already.)
@@ -91,6 +110,32 @@ Screenshot() { import -window "$window" "$1" || fail "no screenshot"; }
 
 # RegionMean FILE X Y WIDTH HEIGHT: the mean brightness of a region, 0 (black) to 1 (white).
 RegionMean() { "$convert" "$1" -crop "$4x$5+$2+$3" +repage -format '%[fx:mean]' info:; }
+
+# Places in the editor's window, in drawing-area pixels: the status line; the controls, the
+# status and the hint lines, drawn the same on every start; the large figure.
+statusLine=1022x16+0+650
+controls=1022x270+0+450
+largeFigure=600x440+300+0
+
+# CheckWindowSize WIDTHxHEIGHT: the size of the window StartProgram found.
+CheckWindowSize() {
+    [ "${WIDTH}x${HEIGHT}" = "$1" ] || fail "the window is ${WIDTH}x${HEIGHT}, not $1"
+}
+
+# Differing FILE1 FILE2 [GEOMETRY]: how many pixels differ, within GEOMETRY when it is given.
+Differing() {
+    local crop=()
+    [ $# -gt 2 ] && crop=(-crop "$3" +repage)
+    "$convert" "$1" "$2" "${crop[@]}" -metric AE -compare -format '%[distortion]' info: 2>&1
+}
+
+# CheckBlocks FILE: every 2 x 2 block of the picture is one colour; half-FILE is left with one
+# pixel for each block.
+CheckBlocks() {
+    "$convert" "$1" -sample 50% "half-$1" || fail "cannot halve $1"
+    "$convert" "half-$1" -sample 200% "blocks-$1" || fail "cannot double half-$1"
+    [ "$(Differing "$1" "blocks-$1")" = 0 ] || fail "$1 has 2 x 2 blocks of more than one colour"
+}
 
 # PictureSize FILE: "WIDTH HEIGHT".
 PictureSize() { "$convert" "$1" -format '%w %h' info:; }

@@ -1,6 +1,7 @@
 # The one way the tests and the measuring tools start an X server: Xvfb on a display it picks
 # itself (-displayfd), with -noreset (without it the server resets when its last client leaves,
-# and a program that connects meanwhile finds no display), a 1280 x 800 screen and no TCP,
+# and a program that connects meanwhile finds no display), a 1280 x 800 screen (options that
+# name another, "-screen 0 WxHxD", take its place) and no TCP,
 # checked to accept a client before it is used. Sourced, it gives StartXvfb and UseXServer;
 # run as a program (bash tests/lib/x_server.sh [XVFB-OPTION...]), it starts a server and prints
 # "DISPLAY PID" for a caller that ends it itself (tools/measure_cpu).
@@ -29,13 +30,14 @@ StartXvfb() {
 }
 
 # UseXServer [XVFB-OPTION...]: a server of this script's own, as StartXvfb starts it, made the
-# display of every program started after it and ended when the script exits.
+# display of every program started after it and ended when the script exits; its process in
+# xServerPid.
 UseXServer() {
-    local started pid
+    local started
     started=$(StartXvfb "$@") || return 1
-    read -r DISPLAY pid <<<"$started"
+    read -r DISPLAY xServerPid <<<"$started"
     export DISPLAY
-    PushCleanup kill "$pid"
+    PushCleanup kill "$xServerPid"
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then

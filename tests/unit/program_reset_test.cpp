@@ -128,7 +128,7 @@ const std::vector<ResetCase> resetCases = {
     {"InputState",
      [] {
          CountKeyHit(keySpace);
-         TakeButtonChange(mouseLeft, true, 0);
+         TakeButtonChange(mouseLeft, true);
          SetMousePosition(40, 50);
          RequestClose();
      },

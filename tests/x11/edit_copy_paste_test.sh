@@ -17,6 +17,8 @@ PressKey 1
 WaitForFile artout1.png
 PressKey Escape
 WaitForExit
-"$build/compare_pictures" artout2.png artout5.png || fail "the pasted frame 5 differs from frame 2"
-"$build/compare_pictures" artout1.png artout2.png >/dev/null && fail "turning the neck changed nothing"
+"$build/compare_pictures" artout2.png artout5.png ||
+    fail "the pasted frame 5 differs from frame 2"
+"$build/compare_pictures" artout1.png artout2.png >/dev/null &&
+    fail "turning the neck changed nothing"
 echo "edit, copy and paste: ok"
