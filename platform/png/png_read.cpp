@@ -206,10 +206,10 @@ static std::uint64_t RawImageBytes(png_uint_32 width, png_uint_32 height, int bi
 // Whether libpng kept a tRNS chunk to expand into alpha. It drops one with a bad checksum, of the
 // wrong length or out of place; one that a later PLTE cancels (an RGB file's suggested palette
 // after it) gives no alpha either, whether libpng kept it (1.6.47 on) or not.
-static bool KeepsTransparency(const PngReader* r) {
+static bool KeepsTransparency(const PngReader* r, int colourType) {
     int entries = 0;
-    return png_get_tRNS(r->png, r->info, nullptr, &entries, nullptr) != 0 && entries > 0 &&
-           !r->notes.keyBeforePalette;
+    if (colourType == PNG_COLOR_TYPE_RGB && r->notes.keyBeforePalette) return false;
+    return png_get_tRNS(r->png, r->info, nullptr, &entries, nullptr) != 0 && entries > 0;
 }
 
 // Reads the chunks before the image data, checks the size against the limits and sets up the
@@ -233,14 +233,11 @@ static bool ReadPngHeader(PngReader* r) {
     const int bitsPerPixel = png_get_channels(r->png, r->info) * bitDepth;
     const std::uint64_t bytesLeft = r->source->size - r->source->offset;
     if (bytesLeft * maxDeflateRatio < RawImageBytes(width, height, bitsPerPixel)) return false;
-    r->hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || KeepsTransparency(r);
+    r->hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || KeepsTransparency(r, colourType);
 
-    if (r->hasAlpha || !r->notes.keyBeforePalette) {
-        png_set_expand(r->png);  // palette to RGB, grey below 8 bits to 8, tRNS to an alpha channel
-    } else {
-        png_set_palette_to_rgb(r->png);  // the same, but the cancelled key stays unused
-        png_set_expand_gray_1_2_4_to_8(r->png);
-    }
+    // Palette to RGB, grey below 8 bits to 8, tRNS to an alpha channel; an RGB file needs none of
+    // it when its key is cancelled.
+    if (r->hasAlpha || colourType != PNG_COLOR_TYPE_RGB) png_set_expand(r->png);
     r->maskedWhileDecoding = r->masked && !r->hasAlpha && bitDepth == 16;
     if (r->maskedWhileDecoding) {
         png_set_read_user_transform_fn(r->png, MaskSixteenBitRow);
