@@ -1,13 +1,14 @@
 // Reading the command line and starting the program where and at the scale it asks.
 #include "app/program_arguments.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "app/program.h"
 #include "app/studio_folder.h"
 #include "editor/status_message.h"
+#include "platform/folders.h"
+#include "platform/user_text.h"
 #include "platform/window.h"
 
 static constexpr const char* usageLine =
@@ -19,6 +20,7 @@ static constexpr const char* helpText =
     "\n"
     "  (no argument)  work in the current folder: the figures are read from its\n"
     "                 folders fig1 .. fig5 and the pictures are written into it\n"
+    "                 (in the program's own folder when only that one has them)\n"
     "  --studio       work in the studio folder ~/vorniska, made on first use with\n"
     "                 copies of the five shipped figures\n"
     "  --scale N      show every pixel of the 1022 x 720 picture as N x N pixels of\n"
@@ -88,17 +90,22 @@ static ProgramRequest ReadArguments(int argc, const char* const* argv) {
 int RunWithArguments(int argc, const char* const* argv) {
     const ProgramRequest request = ReadArguments(argc, argv);
     if (!request.problem.empty()) {
-        std::fprintf(stderr, "vorniska: %s\n%s", request.problem.c_str(), usageLine);
+        TellUser("vorniska: " + request.problem + "\n" + usageLine, true);
         return 2;
     }
     if (request.help) {
-        std::printf("%s\n%s", usageLine, helpText);
+        TellUser(std::string(usageLine) + "\n" + helpText, false);
         return 0;
     }
     if (request.version) {
-        std::printf("vorniska %s\n", VORNISKA_VERSION);
+        TellUser("vorniska " VORNISKA_VERSION "\n", false);
         return 0;
     }
-    if (request.studio) statusMessage = EnterStudioFolder();
+    if (request.studio) {
+        statusMessage = EnterStudioFolder();
+    } else {
+        const std::string moved = EnterFolderWithFigures(ExecutableFolder());
+        if (!moved.empty()) statusMessage = moved;
+    }
     return RunProgram(request.scale);
 }

@@ -30,6 +30,10 @@ RoomSources(PLATFORM_COMMON_SOURCES ${PLATFORM_ROOMS})
 add_library(platform_common STATIC ${PLATFORM_COMMON_SOURCES})
 target_include_directories(platform_common PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(platform_common PUBLIC Threads::Threads PRIVATE ${PNG_LIBRARY_TARGET})
+if(WIN32)
+  # ntdll: the file stamps' query by name.
+  target_link_libraries(platform_common PRIVATE ntdll)
+endif()
 
 # The real window. The web page's is linked into its executable (cmake/Web.cmake).
 RoomSources(WINDOW_SOURCES ${WINDOW_ROOM})

@@ -1,7 +1,9 @@
-// The window and its paced flip. Two back ends implement these functions: platform/sdl for the
-// real window, platform/headless for scripted runs in tests and benchmarks. The executable picks
-// one by what it links.
+// The window and its paced flip. Every window back end implements these functions (platform/sdl,
+// gdi and web for the real window, platform/headless for scripted runs in tests and benchmarks);
+// the executable picks one by what it links.
 #pragma once
+
+#include <string_view>
 
 constexpr int framesPerSecond = 60;
 
@@ -19,3 +21,7 @@ bool OpenWindow(int scale = desktopWindowScale);
 void Flip();
 // True once for each close request of the window (close button, window manager), then cleared.
 bool CloseRequested();
+// The status line's text, shown again outside the drawing area where the back end has a place
+// for it: the page keeps it in a live region that screen readers announce. Called in every
+// editor frame with the line the frame draws.
+void MirrorStatusLine(std::string_view text);

@@ -21,13 +21,14 @@ measurePackages=(xvfb xdotool strace python3)
 # are compiled from source, see FetchPngSources).
 windowsPackages=(g++-mingw-w64-x86-64-posix wine wine64)
 
-# The web build: CMake, emscripten, node (emscripten runs on it, and so do the web build's tests)
-# and Python, whose http.server serves the site; and what FetchPngSources needs, as the page
-# compiles the libpng and zlib that the Linux build links: their packages, which name the
-# versions, and dpkg-dev, which unpacks their Debian sources.
-webPackages=(cmake make emscripten nodejs python3 libpng-dev zlib1g-dev dpkg-dev)
-# The browser tests on top: Chromium, driven by puppeteer-core from npm.
-browserPackages=(chromium)
+# The web build: CMake, emscripten, node (emscripten runs on it, and so do the web build's tests),
+# gzip and brotli for the site's compressed copies, and Python, which serves the site
+# (tools/serve_web.py); and what FetchPngSources needs, as the page compiles the libpng and zlib
+# that the Linux build links: their packages, which name the versions, and dpkg-dev, which
+# unpacks their Debian sources.
+webPackages=(cmake make emscripten nodejs gzip brotli python3 libpng-dev zlib1g-dev dpkg-dev)
+# The browser tests on top: Chromium and Firefox ESR, driven by puppeteer-core from npm.
+browserPackages=(chromium firefox-esr)
 
 # ClangRuntimePackage: the package of the clang runtime (libFuzzer) that fits the clang the fuzz
 # build compiles with: the installed clang's version, or before clang is installed the version

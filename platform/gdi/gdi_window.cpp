@@ -52,24 +52,29 @@ static double NowMillis() {
     return static_cast<double>(counter.QuadPart) / ticksPerMilli;
 }
 
-// When the message being handled was posted, on the NowMillis clock. Message times come from
-// the tick count; their age is what carries over.
-static double MessageMillis() {
-    const DWORD age = GetTickCount() - static_cast<DWORD>(GetMessageTime());
-    return NowMillis() - static_cast<double>(age);
-}
-
 //----------------------------------------------------------------------------------
 // Input
 //----------------------------------------------------------------------------------
 
+// Whether a scan code says where its key is: one of a standard keyboard's (1 to 0x58, or an
+// extended one). Keys sent by virtual key alone have scan code 0 (SendInput, as macro and
+// accessibility tools use it), and Wine invents codes from 0x60 up for keys its layout tables
+// lack ("é", "è", "ç" and "à" on a French layout).
+static bool PlaceKnown(int scanCode, bool extended) {
+    return extended || (scanCode >= 0x01 && scanCode <= 0x58);
+}
+
 // The program's key code for a key-down message, or 0 for a key the program does not read.
 // The digits are taken by their place on the main keyboard row (scan codes 2 to 10), whatever
-// symbol the keyboard layout puts there; the keypad's Enter is Enter.
+// symbol the keyboard layout puts there, and by the digit their virtual key names when the scan
+// code does not tell the place; the keypad's digits are keys of their own, its Enter is Enter.
 static int ProgramKeyCode(WPARAM virtualKey, LPARAM flags) {
     const int scanCode = (flags >> 16) & 0xFF;
     const bool extended = (flags & (1 << 24)) != 0;
     if (!extended && scanCode >= 0x02 && scanCode <= 0x0A) return keyDigit1 + (scanCode - 0x02);
+    if (!PlaceKnown(scanCode, extended) && virtualKey >= '1' && virtualKey <= '9') {
+        return keyDigit1 + static_cast<int>(virtualKey - '1');
+    }
     switch (virtualKey) {
         case VK_RETURN:
             return keyEnter;
@@ -82,10 +87,9 @@ static int ProgramKeyCode(WPARAM virtualKey, LPARAM flags) {
     }
 }
 
-// A press or release, judged by when it happened: the message's own time, on the clock of
-// NowMillis.
+// A press or release, stamped by the bookkeeping with the time its batch of messages is taken.
 static void TakeButtonMessage(int button, bool down, LPARAM position) {
-    TakeButtonChange(button, down, static_cast<std::int64_t>(MessageMillis() * 1000.0));
+    TakeButtonChange(button, down);
     SetMousePosition(GET_X_LPARAM(position), GET_Y_LPARAM(position));
 }
 
@@ -338,3 +342,6 @@ void Flip() {
     if (sleepMillis > 0) Sleep(sleepMillis);
     NoteFrameShown();
 }
+
+// A desktop window has no place beside its picture for the line.
+void MirrorStatusLine(std::string_view) {}

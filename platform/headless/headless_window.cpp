@@ -69,6 +69,12 @@ InputScript& InputScript::Call(std::function<void()> call) {
     return *this;
 }
 
+InputScript& InputScript::Stall(double millis) {
+    const int micros = static_cast<int>(std::lround(millis * 1000.0));
+    events.push_back({ScriptEvent::Kind::stall, time, 0, 0, micros, {}});
+    return *this;
+}
+
 void SetInputScript(const InputScript& input) {
     script = input.events;
     std::stable_sort(script.begin(), script.end(), [](const ScriptEvent& a, const ScriptEvent& b) {
@@ -121,7 +127,7 @@ static void Apply(const ScriptEvent& event) {
             break;
         case ScriptEvent::Kind::buttonDown:
         case ScriptEvent::Kind::buttonUp:
-            TakeButtonChange(event.code, event.kind == ScriptEvent::Kind::buttonDown, clockMicros);
+            TakeButtonChange(event.code, event.kind == ScriptEvent::Kind::buttonDown);
             break;
         case ScriptEvent::Kind::keyHit:
             CountKeyHit(event.code);
@@ -134,6 +140,9 @@ static void Apply(const ScriptEvent& event) {
             break;
         case ScriptEvent::Kind::call:
             if (event.call) event.call();
+            break;
+        case ScriptEvent::Kind::stall:
+            clockMicros += event.code;
             break;
     }
 }
@@ -156,3 +165,6 @@ void TakePendingEvents() {
         RequestClose();
     }
 }
+
+// Nothing outside the canvas to show the line in.
+void MirrorStatusLine(std::string_view) {}

@@ -207,7 +207,7 @@ void TakePendingEvents() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (const int button = ProgramButton(event.button.button)) {
-                    TakeButtonChange(button, event.type == SDL_MOUSEBUTTONDOWN, nowMicros);
+                    TakeButtonChange(button, event.type == SDL_MOUSEBUTTONDOWN);
                     SetMousePosition(event.button.x, event.button.y);
                 }
                 break;
@@ -236,3 +236,6 @@ void TakePendingEvents() {
         SDL_CaptureMouse(mouseCaptured ? SDL_TRUE : SDL_FALSE);
     }
 }
+
+// A desktop window has no place beside its picture for the line.
+void MirrorStatusLine(std::string_view) {}

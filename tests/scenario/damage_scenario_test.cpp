@@ -58,6 +58,8 @@ std::string Reason(ImageFault fault) {
             return " cannot be read";
         case ImageFault::tooLarge:
             return " is too large";
+        case ImageFault::notPng:
+            return " is not a PNG file";
         default:
             return " is damaged";
     }

@@ -1,9 +1,10 @@
-// The command line: where the program works with no argument and with --studio (a new studio
-// folder, one the user already has, one that cannot be made), the scale --scale asks the window
-// for, and --help, --version, arguments it does not know and scales out of range, which open no
-// window.
+// The command line: where the program works with no argument (the start folder, or the
+// executable's when only that has figures) and with --studio (a new studio folder, one the user
+// already has, one that cannot be made), the scale --scale asks the window for, and --help,
+// --version, arguments it does not know and scales out of range, which open no window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -308,5 +309,59 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, ProgramArguments, ::testing::ValuesIn(argu
                          [](const ::testing::TestParamInfo<ArgumentCase>& info) {
                              return info.param.name;
                          });
+
+// Without arguments, started in a folder without figure folders, the program works in the
+// executable's folder when that one has them (the unpacked zip started from elsewhere), and the
+// status line says where; a start folder with any figure folder of its own is kept.
+struct StartFolderCase {
+    const char* name;
+    std::vector<int> startFolderSets;  // the figure folders the start folder keeps
+    bool executableFolderHasSets;
+    bool movesToExecutableFolder;
+};
+
+void PrintTo(const StartFolderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StartFolder : public Scenario, public ::testing::WithParamInterface<StartFolderCase> {
+protected:
+    void SetUp() override {
+        Scenario::SetUp();
+        executableFolder = MakeTemporaryFolder("vorniska-exe");
+    }
+    void TearDown() override {
+        RemoveTemporaryFolder(executableFolder);
+        Scenario::TearDown();
+    }
+    std::string executableFolder;
+};
+
+TEST_P(StartFolder, IsLeftForTheExecutablesOnlyWhenThatAloneHasFigures) {
+    const StartFolderCase& c = GetParam();
+    for (int n = 1; n <= 5; n++) {
+        const std::string folder = "fig" + std::to_string(n);
+        if (std::count(c.startFolderSets.begin(), c.startFolderSets.end(), n) == 0) {
+            fs::remove_all(studio + "/" + folder);
+        }
+        if (c.executableFolderHasSets) fs::create_directory(executableFolder + "/" + folder);
+    }
+    const std::string status = EnterFolderWithFigures(executableFolder);
+    if (c.movesToExecutableFolder) {
+        EXPECT_EQ(fs::current_path(), fs::path(executableFolder));
+        EXPECT_EQ(status, "Working in " + executableFolder);
+    } else {
+        EXPECT_EQ(fs::current_path(), fs::path(studio));
+        EXPECT_EQ(status, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoArgument, StartFolder,
+    ::testing::Values(StartFolderCase{"WithTheFigures", {1, 2, 3, 4, 5}, true, false},
+                      StartFolderCase{"WithOneFigureFolder", {3}, true, false},
+                      StartFolderCase{"WithoutFiguresBesideAnExecutableWithThem", {}, true, true},
+                      StartFolderCase{"WithoutFiguresAnywhere", {}, false, false}),
+    [](const ::testing::TestParamInfo<StartFolderCase>& info) { return info.param.name; });
 
 }  // namespace
