@@ -19,6 +19,11 @@ StartWine "$ownWine/prefix" ||
     fail "Wine could not make the test's own prefix: $(tail -n 3 "$wineStartLog")"
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1 \
     </dev/null || fail "cannot set LogPixels in Wine's registry"
+# Wine 10 (Debian 13) reads the DPI once, as its session starts: the session that made the prefix
+# is ended, so that the program's own session starts with the new value.
+wineserver --kill 2>/dev/null
+wineserver --wait 2>/dev/null
+wineserver --persistent=60 >/dev/null 2>&1 || fail "no Wine server for the test's own prefix"
 
 StartProgram wine "$build/vorniska.exe"
 CheckWindowSize 2044x1440
