@@ -60,6 +60,24 @@ async function StopServer(server) {
   await ended;
 }
 
+// puppeteer sends a screen-orientation override with every viewport it sets over BiDi, and
+// Firefox ESR 140 (Debian 12's own archive, before its security updates) knows no such command.
+// The page never turns, so the override is left out where the browser has none, as puppeteer
+// itself leaves out a touch override the browser lacks.
+function TolerateMissingOrientationOverride() {
+  const { BrowsingContext } = require("puppeteer-core/internal/bidi/core/BrowsingContext.js");
+  const setOrientation = BrowsingContext.prototype.setScreenOrientationOverride;
+  if (setOrientation.tolerant) return;
+  const tolerant = function (...settings) {
+    return setOrientation.apply(this, settings).catch((error) => {
+      if (String(error.message).includes("unknown command")) return;
+      throw error;
+    });
+  };
+  tolerant.tolerant = true;
+  BrowsingContext.prototype.setScreenOrientationOverride = tolerant;
+}
+
 // A headless browser of the engine with a fresh profile (puppeteer makes it, and removes it when
 // the browser closes). Downloads land in `downloads` when given; `javascript: false` switches
 // the pages' scripts off.
@@ -88,6 +106,7 @@ async function Launch(engine, { width = 1400, height = 800, downloads, hasTouch 
       "browser.download.useDownloadDir": true,
       "browser.download.always_ask_before_handling_new_types": false });
   }
+  TolerateMissingOrientationOverride();
   return puppeteer.launch({ ...common, browser: "firefox", extraPrefsFirefox: prefs });
 }
 
