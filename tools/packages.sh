@@ -33,8 +33,10 @@ windowsPackages=(g++-mingw-w64-x86-64-posix wine wine64)
 # that the Linux build links: their packages, which name the versions, and dpkg-dev, which
 # unpacks their Debian sources.
 webPackages=(cmake make emscripten nodejs gzip brotli python3 libpng-dev zlib1g-dev dpkg-dev)
-# The browser tests on top: Chromium and Firefox ESR, driven by puppeteer-core from npm.
-browserPackages=(chromium firefox-esr)
+# The browser tests on top: Chromium and Firefox ESR, driven by puppeteer-core from npm, and
+# Chromium's sandbox helper, with which a user without root keeps Chromium's sandbox where the
+# system lets no user make namespaces (a chroot, say).
+browserPackages=(chromium chromium-sandbox firefox-esr)
 
 # How many compilers the builds run at once: CMake's own CMAKE_BUILD_PARALLEL_LEVEL when it is
 # set (on a machine shared with other builds, say), else one per processor.

@@ -95,8 +95,11 @@ test(`the page in ${engine}, driven as a user would, writes what the native buil
 
     // The web build's folder: the site and, beside it, the yardstick page.
     const { server, root } = await StartServer(path.dirname(siteDir));
-    const browser = await Launch(engine, { downloads });
+    // The server is ended however the test ends, a browser that cannot start included: the
+    // test would otherwise wait on it until its time runs out.
+    let browser = null;
     try {
+      browser = await Launch(engine, { downloads });
       const page = await OpenRunningPage(browser, root + path.basename(siteDir) + "/");
 
       // The title.
@@ -178,11 +181,11 @@ test(`the page in ${engine}, driven as a user would, writes what the native buil
       assert.equal(comparison.status, 0, "the downloads hold the native build's bytes");
     } catch (error) {
       // What the page showed when it went wrong, beside the other screenshots.
-      const [page] = (await browser.pages()).slice(-1);
+      const [page] = browser ? (await browser.pages()).slice(-1) : [];
       if (page) await page.screenshot({ path: path.join(outDir, "failure.png") });
       throw error;
     } finally {
-      await browser.close();
+      if (browser) await browser.close();
       await StopServer(server);
     }
   });
