@@ -2,6 +2,7 @@
 #include "app/program.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,24 @@ static void LoadStartFigureSet() {
     if (failed.size() > 1) statusMessage += " (and " + std::to_string(failed.size() - 1) + " more)";
 }
 
-int RunProgram() {
+// Start-up with the title's frame count as shown, or as fixed by the measuring tools.
+static int RunFromStart(std::optional<std::int32_t> fixedTitleCount) {
     if (!OpenWindow()) return 1;
     LoadStartFigureSet();
     RunTitleScreen();
+    if (fixedTitleCount) titleCounter = *fixedTitleCount;
     SeedRandom(titleCounter);
     // The click that ended the title must not reach the editor.
     FlushMouse();
     ClearCanvas();
     InitPoseTable();
     return RunEditorLoop();
+}
+
+int RunProgram() {
+    return RunFromStart(std::nullopt);
+}
+
+int RunProgramWithTitleCount(std::int32_t titleCount) {
+    return RunFromStart(titleCount);
 }

@@ -2,5 +2,12 @@
 // and the editor loop.
 #pragma once
 
+#include <cstdint>
+
 // Returns the process's exit code: 0 when the user ends it, 1 when no window could be opened.
 int RunProgram();
+
+// The same, but the title counts as left after `titleCount` frames however long it is shown, so
+// the run's random numbers (the neck's length among them) are the same in every run. Only the
+// measuring tools start the program this way, never a user.
+int RunProgramWithTitleCount(std::int32_t titleCount);

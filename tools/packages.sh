@@ -8,9 +8,10 @@ runPackages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxext-dev libpng
 # files and the package, and clang with its libFuzzer runtime for the fuzz build.
 testPackages=(ccache googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-xkb-utils imagemagick desktop-file-utils appstream dpkg-dev file man-db
     clang libclang-rt-14-dev)
-# What tools/measure_cpu needs on top of building the program: a virtual display, its input tool,
-# strace to time the start-up and python3 for tools/bench_ratios.
-measurePackages=(xvfb xdotool strace python3)
+# What the measuring tools need on top of building the program: a virtual display, its input tool,
+# strace to time the start-up, python3 for tools/bench_ratios and tools/count_instructions, and
+# valgrind (callgrind) and perf to count instructions and system calls.
+measurePackages=(xvfb xdotool strace python3 valgrind linux-perf)
 # The Windows layer: the mingw-w64 cross compiler, zlib for it (the PNG samples of the tests),
 # and Wine to run what it builds.
 windowsPackages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
