@@ -229,12 +229,22 @@ static PixelRect TakeChangedRectInto(std::uint8_t* shown, std::size_t pitch) {
     const std::uint64_t touchedRows = canvas.touchedRows;
     canvas.touchedRows = 0;
     int rowLo = windowHeight, rowHi = -1, colLo = windowWidth, colHi = -1;
+    const bool wide = CanTakeChangesWide();
     for (int ty = 0; ty < tilesDown; ty++) {
         if (!(touchedRows & (std::uint64_t{1} << ty))) continue;
         ForEachRun(canvas.touched[ty], ty, [&](int y, int left, int right) {
             const int width = right - left;
             const std::uint8_t* now = canvas.pixels.data() + y * rowBytes + left * 4;
             std::uint8_t* was = shown + y * pitch + left * 4;
+            if (wide) {
+                const RunChange change = TakeRunChangesWide(now, was, width, swapped);
+                if (change.first < 0) return;
+                colLo = std::min(colLo, left + change.first);
+                colHi = std::max(colHi, left + change.last);
+                rowLo = std::min(rowLo, y);
+                rowHi = std::max(rowHi, y);
+                return;
+            }
             if (SamePixels<swapped>(now, was, width)) return;
             auto differs = [&](int i) {
                 return AsPresented<swapped>(Word(now, i)) != Word(was, i);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -101,6 +102,138 @@ PixelBox ImageBox(const Image& image, double x, double y);
 PixelBox StretchedBox(const Image& image, double x, double y, double width, double height);
 // What lies inside the window is copied as it is; what lies outside is opaque black.
 Image RasterReadBack(int x, int y, int width, int height);
+
+// A double pinned to [lo, hi] and truncated, for pixel ranges computed in floating point.
+inline int PinToInt(double v, int lo, int hi) {
+    if (!(v >= lo)) return lo;
+    if (v > hi) return hi;
+    return static_cast<int>(v);
+}
+
+// The ceiling of v pinned to [lo, hi], for 0 <= lo: a pinned value is not negative, so it is
+// truncated and moved up when it had a fraction.
+inline int CeilPinned(double v, int lo, int hi) {
+    if (!(v >= lo)) return lo;
+    if (v > hi) return hi;
+    const int whole = static_cast<int>(v);
+    return whole + (whole < v ? 1 : 0);
+}
+
+// A turned image as the inner loops draw it: its pixels and size, where its top-left corner lands
+// (x, y), the cosine c and sine s of the rotation, and the box of window pixels it may write,
+// clipped.
+struct TurnedImage {
+    const std::uint8_t* source;
+    int sourceWidth;
+    int sourceHeight;
+    double x;
+    double y;
+    double c;
+    double s;
+    PixelBox box;
+};
+
+// One row of a turned image to test pixel by pixel: pixels [x0, x1) of row y, and the row's
+// dy sin r and dy cos r, dy being the row's pixel centres less the corner's y.
+struct TurnedRow {
+    int y;
+    int x0;
+    int x1;
+    double dys;
+    double dyc;
+};
+
+// The rows of a turned image's box, each cut to a stretch a little wider than where both u and v
+// can lie inside the image. Along a row u = dx cos r + dy sin r and v = -dx sin r + dy cos r are
+// linear in dx (dx and dy from the pixel's centre to the corner), so each is inside for dx in a
+// range whose ends move by a fixed amount per row, with no division per row; a value that is
+// constant along the row (at a right angle) is inside for all of the row or for none of it. The
+// ends are rough, off by rounding only: far below a thousandth of a pixel near the window, and
+// covered by a pixel and a half of slack far off, where positions lose double precision. Every
+// pixel of a stretch is then tested by the rule itself.
+class TurnedRows {
+public:
+    explicit TurnedRows(const TurnedImage& image)
+        : image_(image), uConstant_(image.c == 0.0), vConstant_(image.s == 0.0), y_(image.box.y0) {
+        const double w = image.sourceWidth, h = image.sourceHeight;
+        const double slack =
+            std::fabs(image.x) < 524288.0 && std::fabs(image.y) < 524288.0 ? 0.001 : 1.5;
+        Bounds(image.s, image.c, w, uConstant_, uPerDy_, uLo_, uHi_);
+        Bounds(image.c, -image.s, h, vConstant_, vPerDy_, vLo_, vHi_);
+        twoSlack_ = 2.0 * slack;
+        left_ = image.x - 0.5 - slack;
+        right_ = image.x - 0.5 + slack + 1.0;
+    }
+
+    // The next row with pixels to test; false after the last.
+    bool Next(TurnedRow& row) {
+        while (y_ < image_.box.y1) {
+            const int py = y_++;
+            const double dy = py + 0.5 - image_.y;
+            const double dys = dy * image_.s, dyc = dy * image_.c;
+            if (uConstant_ && !(dys >= 0.0 && dys < image_.sourceWidth)) continue;
+            if (vConstant_ && !(dyc >= 0.0 && dyc < image_.sourceHeight)) continue;
+            const double startU = dy * uPerDy_, startV = dy * vPerDy_;
+            const double from = std::max(startU + uLo_, startV + vLo_);
+            const double to = std::min(startU + uHi_, startV + vHi_);
+            if (from > to + twoSlack_) continue;
+            // The ends are pinned to the box, which lies at or right of 0, before they are made
+            // whole: there truncation is the floor, with no call.
+            const int x0 = CeilPinned(left_ + from, image_.box.x0, image_.box.x1);
+            const int x1 = PinToInt(right_ + to, image_.box.x0, image_.box.x1);
+            if (x0 >= x1) continue;
+            row = {py, x0, x1, dys, dyc};
+            return true;
+        }
+        return false;
+    }
+
+private:
+    // The value base + dx * slope (base = dy * baseSlope) lies in [0, size) for dx from
+    // dy * perDy + lo to dy * perDy + hi. A constant value puts no bound on dx, and neither does
+    // one that barely changes along the row: there the ends would be huge numbers whose rounding
+    // is more than the slack, while the value's other bound is steep and narrow.
+    static void Bounds(double baseSlope, double slope, double size, bool constant, double& perDy,
+                       double& lo, double& hi) {
+        constexpr double steepest = 65536.0;
+        const bool bounded = !constant && std::fabs(slope) * steepest >= size &&
+                             std::fabs(baseSlope) <= std::fabs(slope) * steepest;
+        perDy = bounded ? -baseSlope / slope : 0.0;
+        lo = !bounded ? -HUGE_VAL : slope > 0.0 ? 0.0 : size / slope;
+        hi = !bounded ? HUGE_VAL : slope > 0.0 ? size / slope : 0.0;
+    }
+
+    const TurnedImage& image_;
+    bool uConstant_;
+    bool vConstant_;
+    double uPerDy_, uLo_, uHi_;  // u's range of dx
+    double vPerDy_, vLo_, vHi_;  // v's range of dx
+    double twoSlack_;
+    double left_;   // x - 0.5 less the slack: pixel x0 has the first centre from the range's start
+    double right_;  // the same for the end, past the last pixel
+    int y_;
+};
+
+// The canvas's inner loops in the processor's wide vector instructions, where it has them
+// (chosen at run time): they give exactly the pixels of the plain loops, many at a time.
+// Whether an image can be drawn turned by the wide loop: the processor has it, and every pixel
+// of the image has an index that fits a 32-bit lane.
+bool CanDrawTurnedWide(const Image& image);
+// An untinted turned image.
+void DrawTurnedWide(const TurnedImage& image);
+// Whether runs of pixels can be compared with the presented picture by the wide loop.
+bool CanTakeChangesWide();
+// The first and last pixel of a run of `count` canvas pixels (now) that differ from the presented
+// picture (was, its pixels as they are or with red and blue swapped), every differing pixel
+// written into the picture; first is -1 when the run shows as it is.
+struct RunChange {
+    int first;
+    int last;
+};
+RunChange TakeRunChangesWide(const std::uint8_t* now, std::uint8_t* was, int count, bool swapped);
+// Turns the wide loops off or on again, so the tests see both give the same pixels; returns
+// whether the processor has them.
+bool UseWideLoops(bool use);
 
 // Changed tiles: records that pixels inside b may have been written.
 void MarkWritten(const PixelBox& b);

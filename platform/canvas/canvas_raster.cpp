@@ -96,22 +96,6 @@ static int RoundCoord(double v) {
     return static_cast<int>(r);
 }
 
-// A double pinned to [lo, hi] and truncated, for pixel ranges computed in floating point.
-static int PinToInt(double v, int lo, int hi) {
-    if (!(v >= lo)) return lo;
-    if (v > hi) return hi;
-    return static_cast<int>(v);
-}
-
-// The ceiling of v pinned to [lo, hi], for 0 <= lo: a pinned value is not negative, so it is
-// truncated and moved up when it had a fraction.
-static int CeilPinned(double v, int lo, int hi) {
-    if (!(v >= lo)) return lo;
-    if (v > hi) return hi;
-    const int whole = static_cast<int>(v);
-    return whole + (whole < v ? 1 : 0);
-}
-
 // Writes a source pixel under the mask rule (alpha below 128 is not drawn), opaque and, when
 // tinted, through the tint tables. Under a white colour the tint changes nothing, so the pixel is
 // copied whole; callers decide once per image and bring the tables up to date first.
@@ -363,52 +347,6 @@ static void DrawImageAligned(const Image& image, int left, int top, const PixelB
     MarkWritten(b);
 }
 
-// Where along a row of a turned image one of u and v lies inside [0, size): the value is
-// base + dx * slope with base proportional to dy, so the ends of the range of dx move linearly
-// from row to row and need no division per row. The ends are only rough (callers widen the range
-// and test each pixel exactly).
-struct RowRange {
-    double slope;
-    double size;
-    double startPerDy;  // where the value is 0, per unit of dy
-    double length;      // how far dx moves while the value goes from 0 to size
-
-    RowRange(double baseSlope, double slope, double size)
-        : slope(slope),
-          size(size),
-          startPerDy(slope == 0.0 ? 0.0 : -baseSlope / slope),
-          length(slope == 0.0 ? 0.0 : size / slope) {}
-
-    // Narrows [lo, hi] to the row's range; false when no dx qualifies (a value constant along
-    // the row and outside).
-    bool Narrow(double dy, double base, double& lo, double& hi) const {
-        if (slope == 0.0) return base >= 0.0 && base < size;
-        const double t0 = dy * startPerDy, t1 = t0 + length;
-        lo = std::max(lo, std::min(t0, t1));
-        hi = std::min(hi, std::max(t0, t1));
-        return true;
-    }
-};
-
-// Fixed-point stepping of the turned-image sampling: one pixel is fixedOne, and a stepped value
-// is trusted only fixedMargin or more away from a whole pixel. Within fixedRange of the origin
-// the double arithmetic of the exact rule and the rounding of the steps are both many times
-// smaller than the margin.
-static constexpr double fixedOne = 4294967296.0;  // 2^32
-static constexpr std::int64_t fixedMargin = std::int64_t{1} << 16;
-static constexpr double fixedRange = 524288.0;  // 2^19 pixels
-
-// A value in fixed point, rounded half away from zero (any rounding within a unit would do).
-static std::int64_t ToFixed(double value) {
-    const double scaled = value * fixedOne;
-    return static_cast<std::int64_t>(scaled + (scaled < 0 ? -0.5 : 0.5));
-}
-
-// Whether a fixed-point value lies within fixedMargin of a whole number.
-static bool NearWhole(std::int64_t value) {
-    return ((value + fixedMargin) & 0xFFFFFFFF) < 2 * fixedMargin;
-}
-
 // Where a turned image lands: the cosine and sine of the rotation, whether it is unrotated at a
 // whole-pixel position (drawn by straight row copies), and the box of pixels it may write.
 struct ImagePlacement {
@@ -453,6 +391,28 @@ PixelBox ImageBox(const Image& image, double x, double y) {
     return PlaceImage(image, x, y).box;
 }
 
+// The rows of a turned image, each pixel of their stretches tested and sampled by the rotation
+// rule as written: u = dx cos r + dy sin r and v = -dx sin r + dy cos r in double, dx and dy from
+// the pixel's centre.
+static void DrawTurnedPlain(const TurnedImage& image, bool tinted) {
+    const double w = image.sourceWidth, h = image.sourceHeight;
+    const std::size_t stride = static_cast<std::size_t>(image.sourceWidth) * 4;
+    TurnedRows rows(image);
+    for (TurnedRow row; rows.Next(row);) {
+        std::uint8_t* dst = PixelAt(row.x0, row.y);
+        for (int px = row.x0; px < row.x1; px++, dst += 4) {
+            const double dx = px + 0.5 - image.x;
+            const double u = dx * image.c + row.dys;
+            const double v = -dx * image.s + row.dyc;
+            if (!(u >= 0.0 && u < w && v >= 0.0 && v < h)) continue;
+            PutMasked(dst,
+                      image.source +
+                          (static_cast<std::size_t>(v) * stride + static_cast<std::size_t>(u) * 4),
+                      tinted);
+        }
+    }
+}
+
 // Each destination pixel centre inside the turned image's bounding box is mapped back into the
 // image: u = dx cos r + dy sin r, v = -dx sin r + dy cos r, where (dx, dy) is the centre less
 // (x, y); the pixel (floor u, floor v) is drawn when it lies inside the image.
@@ -464,60 +424,13 @@ void RasterImage(const Image& image, double x, double y) {
         DrawImageAligned(image, static_cast<int>(x), static_cast<int>(y), b);
         return;
     }
-    const double c = place.c, s = place.s;
-    const double w = image.width, h = image.height;
-    // Locals, so the writes through dst cannot make the compiler reload them per pixel.
-    const std::uint8_t* src = image.pixels.data();
-    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+    const TurnedImage turned{
+        image.pixels.data(), image.width, image.height, x, y, place.c, place.s, b};
     const bool tinted = PrepareTint();
-    const std::int64_t width = image.width, height = image.height;
-    // Along a row u and v step by cos r and -sin r per pixel, and down a column by sin r and
-    // cos r. They are stepped in fixed point with 32 fraction bits from the box's top-left
-    // pixel, which after the steps of a window's width and height is off by far less than
-    // fixedMargin; a pixel whose stepped u or v lies within fixedMargin of a whole number (where
-    // the floor or the inside test could come out differently) is worked out with the exact rule
-    // instead, so every pixel is drawn as the rule says. Far-off positions lose double
-    // precision, so there every pixel takes the exact rule.
-    const bool stepped = std::fabs(x) < fixedRange && std::fabs(y) < fixedRange;
-    // The ends of a row's span are off by rounding only, far below a thousandth of a pixel near
-    // the window; far off, a pixel and a half of slack covers them.
-    const double spanSlack = stepped ? 0.001 : 1.5;
-    const std::int64_t stepU = ToFixed(c), stepV = ToFixed(-s);
-    const std::int64_t rowStepU = ToFixed(s), rowStepV = ToFixed(c);
-    const double cornerDx = b.x0 + 0.5 - x, cornerDy = b.y0 + 0.5 - y;
-    const std::int64_t cornerU = ToFixed(cornerDx * c + cornerDy * s);
-    const std::int64_t cornerV = ToFixed(-cornerDx * s + cornerDy * c);
-    // u = dx cos r + dy sin r, v = -dx sin r + dy cos r.
-    const RowRange uRange(s, c, w), vRange(c, -s, h);
-    for (int py = b.y0; py < b.y1; py++) {
-        const double dy = py + 0.5 - y;
-        // Along the row u and v are linear in dx; the span where both may be inside the image,
-        // widened by the slack, is all that needs the test below.
-        const double dys = dy * s, dyc = dy * c;
-        double dxLo = -HUGE_VAL, dxHi = HUGE_VAL;
-        if (!uRange.Narrow(dy, dys, dxLo, dxHi) || !vRange.Narrow(dy, dyc, dxLo, dxHi)) continue;
-        if (dxLo > dxHi + 2.0 * spanSlack) continue;
-        // The span's ends are pinned to the box, which lies at or right of 0, before they are
-        // made whole: there truncation is the floor, with no call.
-        const int xLo = CeilPinned(x - 0.5 + dxLo - spanSlack, b.x0, b.x1);
-        const int xHi = PinToInt(x - 0.5 + dxHi + spanSlack + 1.0, b.x0, b.x1);
-        const std::int64_t across = xLo - b.x0, down = py - b.y0;
-        std::int64_t fixedU = cornerU + across * stepU + down * rowStepU;
-        std::int64_t fixedV = cornerV + across * stepV + down * rowStepV;
-        std::uint8_t* dst = PixelAt(xLo, py);
-        for (int px = xLo; px < xHi; px++, dst += 4, fixedU += stepU, fixedV += stepV) {
-            std::int64_t su = fixedU >> 32, sv = fixedV >> 32;
-            if (!stepped || NearWhole(fixedU) || NearWhole(fixedV)) {
-                const double dx = px + 0.5 - x;
-                const double u = dx * c + dys;
-                const double v = -dx * s + dyc;
-                if (!(u >= 0.0 && u < w && v >= 0.0 && v < h)) continue;
-                su = static_cast<std::int64_t>(u), sv = static_cast<std::int64_t>(v);
-            } else if (su < 0 || su >= width || sv < 0 || sv >= height) {
-                continue;
-            }
-            PutMasked(dst, src + (static_cast<std::size_t>(sv) * stride + su * 4), tinted);
-        }
+    if (!tinted && CanDrawTurnedWide(image)) {
+        DrawTurnedWide(turned);
+    } else {
+        DrawTurnedPlain(turned, tinted);
     }
     MarkWritten(b);
 }

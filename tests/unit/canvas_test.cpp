@@ -1,8 +1,6 @@
 // Canvas operations: where images, text, rectangles and lines land, the mask and tint rules,
 // clipping at the window edges, stretching, read-back and the change tracking of the back
 // buffer.
-#include "platform/canvas/canvas_present.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,12 +13,14 @@
 #include <memory>
 #include <numbers>
 #include <ostream>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/canvas/canvas_internal.h"
+#include "platform/canvas/canvas_present.h"
 #include "platform/canvas/font8x16.h"
 
 namespace {
@@ -283,6 +283,152 @@ TEST_F(CanvasTest, EveryWholeDegreeMatchesTheRotationRule) {
         }
     }
 }
+
+// One turned draw to hold against the rule: an image of its own size, alpha and colours, where
+// its corner lands, the rotation and the colour it is drawn under.
+struct TurnedDraw {
+    Image image;
+    double x0;
+    double y0;
+    double degrees;  // in [0, 360), as the canvas reduces it
+    std::array<int, 3> colour;
+};
+
+// What the rules say pixel (x, y) shows after the draw on a black canvas: the rotation rule in
+// double from the pixel's centre, then the mask and the tint.
+Rgba RuleSays(const TurnedDraw& d, double c, double s, int x, int y) {
+    const double dx = x + 0.5 - d.x0, dy = y + 0.5 - d.y0;
+    const double u = dx * c + dy * s, v = -dx * s + dy * c;
+    if (!(u >= 0 && u < d.image.width && v >= 0 && v < d.image.height)) return black;
+    Rgba p = SourcePixel(d.image, static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v)));
+    if (p[3] < 128) return black;
+    for (int ch = 0; ch < 3; ch++)
+        p[ch] = static_cast<std::uint8_t>((p[ch] * d.colour[ch] + 127) / 255);
+    p[3] = 255;
+    return p;
+}
+
+// Draws d on a black canvas and compares every pixel within two of the turned image's corners
+// with the rule; nothing else may have changed.
+::testing::AssertionResult DrawsAsTheRuleSays(const TurnedDraw& d) {
+    ForgetRecordedFrame();
+    ClearCanvas();
+    TakeChangedRect();
+    SetColour(d.colour[0], d.colour[1], d.colour[2]);
+    SetRotation(d.degrees);
+    DrawImage(d.image, d.x0, d.y0);
+    SetRotation(0);
+    SetColour(255, 255, 255);
+    const bool rightAngle = std::fmod(d.degrees, 90.0) == 0.0;
+    const double radians = d.degrees * std::numbers::pi / 180.0;
+    const double c = rightAngle ? std::round(std::cos(radians)) : std::cos(radians);
+    const double s = rightAngle ? std::round(std::sin(radians)) : std::sin(radians);
+    const double w = d.image.width, h = d.image.height;
+    const double xs[4] = {d.x0, d.x0 + w * c, d.x0 - h * s, d.x0 + w * c - h * s};
+    const double ys[4] = {d.y0, d.y0 + w * s, d.y0 + h * c, d.y0 + w * s + h * c};
+    const int left = std::max(0, static_cast<int>(std::floor(*std::min_element(xs, xs + 4))) - 2);
+    const int top = std::max(0, static_cast<int>(std::floor(*std::min_element(ys, ys + 4))) - 2);
+    const int right =
+        std::min(windowWidth, static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))) + 2);
+    const int bottom =
+        std::min(windowHeight, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) + 2);
+    for (int y = top; y < bottom; y++) {
+        for (int x = left; x < right; x++) {
+            if (PixelAt(x, y) != RuleSays(d, c, s, x, y)) {
+                return ::testing::AssertionFailure()
+                       << d.image.width << " x " << d.image.height << " image at " << d.x0 << ","
+                       << d.y0 << " turned " << d.degrees << " degrees: pixel " << x << "," << y;
+            }
+        }
+    }
+    const PixelRect changed = TakeChangedRect();
+    if (changed.width > 0 &&
+        (changed.x < left || changed.y < top || changed.x + changed.width > right ||
+         changed.y + changed.height > bottom)) {
+        return ::testing::AssertionFailure() << "pixels changed beyond the image at " << d.x0 << ","
+                                             << d.y0 << " turned " << d.degrees;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// An image of the given size whose pixels all differ, with a fifth of them below the mask's
+// alpha.
+Image MaskedDistinctImage(int width, int height, std::mt19937& random) {
+    Image image = MakeImage(width, height);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        const std::size_t pixel = i / 4;
+        image.pixels[i] = static_cast<std::uint8_t>(pixel * 37);
+        image.pixels[i + 1] = static_cast<std::uint8_t>(pixel * 11 + pixel / 256);
+        image.pixels[i + 2] = static_cast<std::uint8_t>(pixel / 7);
+        image.pixels[i + 3] =
+            static_cast<std::uint8_t>(random() % 5 == 0 ? random() % 128 : 128 + random() % 128);
+    }
+    return image;
+}
+
+// The turned images are drawn by a wide loop where the processor has one and by the plain loop
+// elsewhere; each must give exactly the pixels of the rotation rule, computed here pixel by
+// pixel in double.
+class TurnedImageLoops : public CanvasTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        CanvasTest::SetUp();
+        if (!UseWideLoops(GetParam()) && GetParam()) GTEST_SKIP() << "no wide loops here";
+    }
+    void TearDown() override {
+        UseWideLoops(true);
+        CanvasTest::TearDown();
+    }
+};
+
+// Every whole degree, and the right angles' nearest neighbours, at whole, half and odd
+// sub-pixel positions, a limb-sized and a wide image.
+TEST_P(TurnedImageLoops, GiveTheRulesPixelsAtEveryWholeDegree) {
+    std::mt19937 random(7);
+    const Image limb = MaskedDistinctImage(9, 44, random);
+    const Image wide = MaskedDistinctImage(61, 23, random);
+    const double positions[][2] = {{300, 300}, {300.5, 299.5}, {301.3, 298.9}, {299.999, 300.001}};
+    std::vector<double> angles;
+    for (int degrees = 0; degrees < 360; degrees++) angles.push_back(degrees);
+    for (double right : {90.0, 180.0, 270.0}) {
+        angles.push_back(std::nextafter(right, 0.0));
+        angles.push_back(std::nextafter(right, 360.0));
+    }
+    angles.push_back(std::nextafter(360.0, 0.0));
+    angles.push_back(1e-12);
+    for (const Image* image : {&limb, &wide}) {
+        for (const auto& position : positions) {
+            for (double degrees : angles) {
+                ASSERT_TRUE(DrawsAsTheRuleSays(
+                    {*image, position[0], position[1], degrees, {255, 255, 255}}));
+            }
+        }
+    }
+}
+
+// Thousands of draws with fractional angles, sub-pixel positions anywhere on the window and
+// across its edges, sizes from one pixel up, masked pixels, and tints.
+TEST_P(TurnedImageLoops, GiveTheRulesPixelsAtRandomAnglesAndPositions) {
+    std::mt19937 random(2024);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int n = 0; n < 4000; n++) {
+        const int width = 1 + static_cast<int>(random() % 48);
+        const int height = 1 + static_cast<int>(random() % 48);
+        TurnedDraw d{MaskedDistinctImage(width, height, random),
+                     -60.0 + unit(random) * (windowWidth + 120),
+                     -60.0 + unit(random) * (windowHeight + 120),
+                     unit(random) * 360.0,
+                     {255, 255, 255}};
+        // A quarter at whole pixels, some at halves, a fifth tinted.
+        if (n % 4 == 0) d.x0 = std::floor(d.x0), d.y0 = std::floor(d.y0);
+        if (n % 7 == 0) d.x0 = std::floor(d.x0) + 0.5;
+        if (n % 5 == 0) d.colour = {static_cast<int>(random() % 256), 90, 255};
+        ASSERT_TRUE(DrawsAsTheRuleSays(d)) << "draw " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, TurnedImageLoops, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "wide" : "plain"; });
 
 struct MaskCase {
     std::uint8_t alpha;
@@ -1258,7 +1404,7 @@ void PrintTo(const ChangedFrameCase& c, std::ostream* os) {
 class ChangedFrame : public CanvasTest, public ::testing::WithParamInterface<ChangedFrameCase> {};
 
 // A picture a back end presents from, with red and blue swapped as X servers mostly want them.
-std::vector<unsigned char> backEndPicture(rowBytes * windowHeight);
+std::vector<unsigned char> backEndPicture(rowBytes* windowHeight);
 
 // The back end's picture as the canvas's pixels, red and blue swapped back.
 Image BackEndPictureAsCanvas() {
@@ -1296,8 +1442,7 @@ TEST_P(ChangedFrame, MatchesTheFrameDrawnFromScratch) {
         if (backEndKeepsPicture) {
             const PixelRect stale = DifferingRect(BackEndPictureAsCanvas(), now);
             EXPECT_TRUE(IsEmptyRect(stale)) << "the picture is stale in " << stale.x << ","
-                                            << stale.y << " " << stale.width << "x"
-                                            << stale.height;
+                                            << stale.y << " " << stale.width << "x" << stale.height;
             PresentFrom(nullptr);
         }
 

@@ -1,0 +1,159 @@
+// The canvas's inner loops in wide vector instructions (AVX2 on x86-64), chosen at run time when
+// the processor has them: turned images eight pixels at a time, and the search for what changed
+// since the last present eight pixels at a time. Each computes exactly what the
+// plain loop beside its caller computes, in the same double arithmetic, so the pixels are the
+// same on every machine; elsewhere (another processor, the browser) the plain loops serve.
+#include <bit>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/canvas/canvas_internal.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define CANVAS_WIDE_LOOPS 1
+#else
+#define CANVAS_WIDE_LOOPS 0
+#endif
+
+// Whether the processor has the wide instructions, asked once.
+static bool ProcessorHasWideLoops() {
+#if CANVAS_WIDE_LOOPS
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+static bool wideLoopsWanted = true;
+
+bool UseWideLoops(bool use) {
+    wideLoopsWanted = use;
+    return ProcessorHasWideLoops();
+}
+
+bool CanTakeChangesWide() {
+    return wideLoopsWanted && ProcessorHasWideLoops();
+}
+
+bool CanDrawTurnedWide(const Image& image) {
+    return wideLoopsWanted && ProcessorHasWideLoops() &&
+           image.pixels.size() / 4 <= static_cast<std::size_t>(INT_MAX);
+}
+
+#if CANVAS_WIDE_LOOPS
+
+// The floors of four lanes as whole numbers; out of the int range the conversion gives INT_MIN,
+// which the caller counts as outside.
+__attribute__((target("avx2"))) static inline __m128i Floors(__m256d value) {
+    return _mm256_cvttpd_epi32(_mm256_floor_pd(value));
+}
+
+// Eight pixels a turn, as two groups of four in double. The lanes' pixel centres are whole
+// numbers and a half, exact in double, so dx, u and v are the plain loop's to the last bit (the
+// products are not fused with the sums: only AVX2 is asked for, not FMA). A lane is drawn when
+// floor u and floor v lie inside the image, which is the plain loop's test, and when its source
+// pixel's alpha is 128 or more: that is the pixel's top bit, which is what the masked store looks
+// at.
+__attribute__((target("avx2"))) void DrawTurnedWide(const TurnedImage& image) {
+    const __m256d x = _mm256_set1_pd(image.x), c = _mm256_set1_pd(image.c);
+    const __m256d s = _mm256_set1_pd(image.s), eight = _mm256_set1_pd(8.0);
+    const __m256d firstCentres = _mm256_setr_pd(0.5, 1.5, 2.5, 3.5);
+    const __m256d nextCentres = _mm256_setr_pd(4.5, 5.5, 6.5, 7.5);
+    const __m256i lastU = _mm256_set1_epi32(image.sourceWidth - 1);
+    const __m256i lastV = _mm256_set1_epi32(image.sourceHeight - 1);
+    const __m256i width = _mm256_set1_epi32(image.sourceWidth);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i step = _mm256_set1_epi32(8);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const int* source = reinterpret_cast<const int*>(image.source);
+    TurnedRows rows(image);
+    for (TurnedRow row; rows.Next(row);) {
+        const __m256d dys = _mm256_set1_pd(row.dys), dyc = _mm256_set1_pd(row.dyc);
+        const __m256d start = _mm256_set1_pd(row.x0);
+        __m256d centreA = _mm256_add_pd(start, firstCentres);
+        __m256d centreB = _mm256_add_pd(start, nextCentres);
+        __m256i left = _mm256_set1_epi32(row.x1 - row.x0);
+        int* dst = reinterpret_cast<int*>(PixelAt(row.x0, row.y));
+        for (int i = row.x0; i < row.x1; i += 8, dst += 8) {
+            const __m256d dxA = _mm256_sub_pd(centreA, x), dxB = _mm256_sub_pd(centreB, x);
+            // -dx sin r + dy cos r: negating a product is exact, so v is the same sum.
+            const __m256i su = _mm256_set_m128i(Floors(_mm256_add_pd(_mm256_mul_pd(dxB, c), dys)),
+                                                Floors(_mm256_add_pd(_mm256_mul_pd(dxA, c), dys)));
+            const __m256i sv = _mm256_set_m128i(Floors(_mm256_sub_pd(dyc, _mm256_mul_pd(dxB, s))),
+                                                Floors(_mm256_sub_pd(dyc, _mm256_mul_pd(dxA, s))));
+            // Negative in a lane whose sample lies outside the image.
+            const __m256i outside = _mm256_or_si256(
+                _mm256_or_si256(su, sv),
+                _mm256_or_si256(_mm256_sub_epi32(lastU, su), _mm256_sub_epi32(lastV, sv)));
+            const __m256i take = _mm256_andnot_si256(outside, _mm256_cmpgt_epi32(left, lanes));
+            const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(sv, width), su);
+            const __m256i pixels =
+                _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), source, index, take, 4);
+            _mm256_maskstore_epi32(dst, pixels, _mm256_or_si256(pixels, opaque));
+            centreA = _mm256_add_pd(centreA, eight);
+            centreB = _mm256_add_pd(centreB, eight);
+            left = _mm256_sub_epi32(left, step);
+        }
+    }
+}
+
+// Eight pixels a turn: each is compared whole, after red and blue are swapped in the canvas's
+// pixel where the picture keeps them so, and the eight that hold a differing pixel are written
+// into the picture. The last turn loads and stores only the run's own pixels.
+template <bool swapped>
+__attribute__((target("avx2"))) static RunChange TakeRunChangesAvx2(const std::uint8_t* now,
+                                                                    std::uint8_t* was, int count) {
+    const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2,
+                                          1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    RunChange change{-1, -1};
+    // Notes the differing pixels of the eight from `i`, a bit each.
+    auto note = [&change](int i, unsigned differ) {
+        if (change.first < 0) change.first = i + std::countr_zero(differ);
+        change.last = i + 31 - std::countl_zero(differ);
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(now + 4 * i));
+        if constexpr (swapped) pixels = _mm256_shuffle_epi8(pixels, swap);
+        __m256i* shown = reinterpret_cast<__m256i*>(was + 4 * i);
+        const unsigned same = static_cast<unsigned>(_mm256_movemask_ps(
+            _mm256_castsi256_ps(_mm256_cmpeq_epi32(pixels, _mm256_loadu_si256(shown)))));
+        if (same == 0xFF) continue;
+        note(i, ~same & 0xFFu);
+        _mm256_storeu_si256(shown, pixels);
+    }
+    if (i < count) {
+        const __m256i inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes);
+        int* shown = reinterpret_cast<int*>(was + 4 * i);
+        __m256i pixels = _mm256_maskload_epi32(reinterpret_cast<const int*>(now + 4 * i), inRun);
+        if constexpr (swapped) pixels = _mm256_shuffle_epi8(pixels, swap);
+        const __m256i differ = _mm256_andnot_si256(
+            _mm256_cmpeq_epi32(pixels, _mm256_maskload_epi32(shown, inRun)), inRun);
+        const unsigned bits =
+            static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(differ)));
+        if (bits != 0) {
+            note(i, bits);
+            _mm256_maskstore_epi32(shown, inRun, pixels);
+        }
+    }
+    return change;
+}
+
+RunChange TakeRunChangesWide(const std::uint8_t* now, std::uint8_t* was, int count, bool swapped) {
+    return swapped ? TakeRunChangesAvx2<true>(now, was, count)
+                   : TakeRunChangesAvx2<false>(now, was, count);
+}
+
+#else
+
+// Never called: CanDrawTurnedWide and CanTakeChangesWide say no where there are no wide loops.
+void DrawTurnedWide(const TurnedImage&) {}
+RunChange TakeRunChangesWide(const std::uint8_t*, std::uint8_t*, int, bool) {
+    return {-1, -1};
+}
+
+#endif
