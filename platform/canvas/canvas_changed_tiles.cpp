@@ -68,41 +68,61 @@ void MarkWritten(const PixelBox& b) {
 
 // Calls visit(y, x0, x1) for each run [x0, x1) of pixel row y that the parts of tile row ty
 // cover, row by row: parts of neighbouring tiles that meet at the tile edge make one run, so a
-// wide picture is one run per row rather than one per tile.
+// wide picture is one run per row rather than one per tile. A row's runs depend only on which
+// parts hold it, so they are found once for each band of rows that the same parts hold.
 template <typename Visit>
 static void ForEachRun(const TilePart (&parts)[tilesAcross], int ty, Visit visit) {
     int first = 0, last = tilesAcross - 1;  // the tiles with a part
     while (first <= last && parts[first].rows == 0) first++;
     while (last >= first && parts[last].rows == 0) last--;
-    for (int row = 0; row < tileHeight; row++) {
+    // Bit r: row r is held by other parts than row r - 1 (row 0 always starts a band).
+    unsigned edges = 1;
+    for (int tx = first; tx <= last; tx++) edges |= parts[tx].rows ^ (parts[tx].rows << 1);
+    struct Run {
+        int x0, x1;
+    };
+    Run runs[tilesAcross];
+    for (int row = 0; row < tileHeight;) {
+        const unsigned later = (edges & 0xFFFFu) >> (row + 1);
+        const int end = later == 0 ? tileHeight : row + 1 + std::countr_zero(later);
         const unsigned bit = 1u << row;
-        const int y = ty * tileHeight + row;
-        int start = 0, end = -1;
+        int count = 0;
         for (int tx = first; tx <= last; tx++) {
             const TilePart part = parts[tx];
             if (!(part.rows & bit)) continue;
             const int x0 = tx * tileWidth + part.x0, x1 = tx * tileWidth + part.x1;
-            if (x0 != end) {
-                if (end >= 0) visit(y, start, end);
-                start = x0;
+            if (count > 0 && runs[count - 1].x1 == x0) {
+                runs[count - 1].x1 = x1;
+            } else {
+                runs[count++] = {x0, x1};
             }
-            end = x1;
         }
-        if (end >= 0) visit(y, start, end);
+        for (int y = ty * tileHeight + row; y < ty * tileHeight + end; y++) {
+            for (int i = 0; i < count; i++) visit(y, runs[i].x0, runs[i].x1);
+        }
+        row = end;
+    }
+}
+
+// Makes `count` pixels opaque black, by the wide loop or by a copy of a black row.
+static void Blacken(std::uint8_t* pixels, int count, bool wide) {
+    if (wide) {
+        BlackenWide(pixels, count);
+    } else {
+        std::memcpy(pixels, canvas.blackRow.data(), static_cast<std::size_t>(count) * 4);
     }
 }
 
 // Blackens the drawn part of every tile, row by row: a line of text crossing a tile blackens
 // its own rows, not the whole tile.
 void ClearDrawnTiles() {
+    const bool wide = CanTakeChangesWide();
     const std::uint64_t rows = canvas.drawnRows;
     canvas.drawnRows = 0;
     for (int ty = 0; ty < tilesDown; ty++) {
         if (!(rows & (std::uint64_t{1} << ty))) continue;
-        ForEachRun(canvas.drawn[ty], ty, [](int y, int x0, int x1) {
-            std::memcpy(PixelAt(x0, y), canvas.blackRow.data(),
-                        static_cast<std::size_t>(x1 - x0) * 4);
-        });
+        ForEachRun(canvas.drawn[ty], ty,
+                   [wide](int y, int x0, int x1) { Blacken(PixelAt(x0, y), x1 - x0, wide); });
         for (int tx = 0; tx < tilesAcross; tx++) {
             Touch(tx, ty, canvas.drawn[ty][tx]);
             canvas.drawn[ty][tx] = {0, 0, 0};
@@ -111,8 +131,8 @@ void ClearDrawnTiles() {
 }
 
 void ClearBox(const PixelBox& b) {
-    const std::size_t bytes = static_cast<std::size_t>(b.x1 - b.x0) * 4;
-    for (int y = b.y0; y < b.y1; y++) std::memcpy(PixelAt(b.x0, y), canvas.blackRow.data(), bytes);
+    const bool wide = CanTakeChangesWide();
+    for (int y = b.y0; y < b.y1; y++) Blacken(PixelAt(b.x0, y), b.x1 - b.x0, wide);
     for (int ty = b.y0 / tileHeight; ty <= (b.y1 - 1) / tileHeight; ty++) {
         for (int tx = b.x0 / tileWidth; tx <= (b.x1 - 1) / tileWidth; tx++) {
             Touch(tx, ty, PartOf(tx, ty, b));

@@ -105,29 +105,65 @@ static bool SameAsRecorded(const std::shared_ptr<const Image>& recorded, const I
     return recorded.get() == &image || SameImage(*recorded, image);
 }
 
-// The image for the record: an earlier copy of the same pixels, the shared image itself, or a new
-// copy.
+// The image for the record: the shared image itself, an earlier copy of the same pixels, or a new
+// copy. A shared image is held as itself even where another holds the same pixels, so the next
+// frame knows it again by its address alone.
 static std::shared_ptr<const Image> ImageCopy(const Image& image,
                                               const std::shared_ptr<const Image>& shared) {
     for (const std::shared_ptr<const Image>& copy : record.imageCopies) {
-        if (SameAsRecorded(copy, image)) return copy;
+        if (copy.get() == &image) return copy;
+    }
+    for (const std::shared_ptr<const Image>& copy : record.imageCopies) {
+        if (!shared && SameImage(*copy, image)) return copy;
     }
     record.imageCopies.push_back(shared ? shared : std::make_shared<const Image>(image));
     return record.imageCopies.back();
 }
 
+// Whether the values have the same bits. Such values draw alike: a NaN draws nothing either way,
+// and +0 and -0, which draw alike too, merely count as a change.
+static bool SameBits(const double* a, const double* b, int count) {
+    std::uint64_t differ = 0;
+    for (int i = 0; i < count; i++) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        differ |= x ^ y;
+    }
+    return differ == 0;
+}
+
+// Whether the texts are the same, eight bytes at a time: most of a frame's texts are a few
+// characters long, where a call to memcmp costs more than the comparison.
+static bool SameText(const std::string& recorded, std::string_view text) {
+    if (recorded.size() != text.size()) return false;
+    const char* a = recorded.data();
+    const char* b = text.data();
+    std::size_t left = text.size();
+    for (; left >= 8; left -= 8, a += 8, b += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) return false;
+    }
+    for (; left > 0; left--) {
+        if (*a++ != *b++) return false;
+    }
+    return true;
+}
+
 // Whether the recorded operation at the frame's place is this one, under the current colour and
-// rotation. A NaN never compares equal, so such an operation is always taken as changed.
+// rotation, with the same values bit for bit.
 static bool RepeatsNext(OpKind kind, const double (&p)[4], std::string_view text,
                         const Image* image) {
     if (record.count >= record.ops.size()) return false;
     const DrawOp& op = record.ops[record.count];
-    if (op.kind != kind || std::memcmp(op.colour, canvas.colour, 3) != 0) return false;
-    for (int i = 0; i < 4; i++) {
-        if (!(op.p[i] == p[i])) return false;
+    if (op.kind != kind || op.colour[0] != canvas.colour[0] || op.colour[1] != canvas.colour[1] ||
+        op.colour[2] != canvas.colour[2] || !SameBits(op.p, p, 4)) {
+        return false;
     }
-    if (kind == OpKind::image && !(op.rotation == canvas.rotation)) return false;
-    if (op.text != text) return false;
+    if (kind == OpKind::image && !SameBits(&op.rotation, &canvas.rotation, 1)) return false;
+    if (!SameText(op.text, text)) return false;
     return image == nullptr || (op.image && SameAsRecorded(op.image, *image));
 }
 
@@ -291,22 +327,31 @@ void ClearCanvas() {
                   [](const std::shared_ptr<const Image>& copy) { return copy.use_count() == 1; });
 }
 
-// Every drawing operation: compared with the record while deferring (a repeat needs nothing), else
-// drawn and recorded. A shared image is recorded by reference rather than copied.
-static void DrawThroughRecord(OpKind kind, const double (&p)[4], std::string_view text = {},
-                              const Image* image = nullptr,
-                              const std::shared_ptr<const Image>& shared = nullptr) {
+// An operation that does not repeat the record: while deferring it takes its recorded place
+// undrawn, else it is drawn and recorded. Kept out of line, so the check for a repeat, which most
+// operations of a frame are, stays small.
+__attribute__((noinline)) static void DrawChanged(OpKind kind, const double (&p)[4],
+                                                  std::string_view text, const Image* image,
+                                                  const std::shared_ptr<const Image>& shared) {
     if (record.deferring) {
-        if (RepeatsNext(kind, p, text, image)) {
-            record.count++;
-            return;
-        }
         if (DeferChange(kind, p, text, image, shared)) return;
         SettleFrame();
     }
     canvas.written = emptyBox;
     Rasterize(kind, p, text, image);
     Record(kind, p, text, image, shared);
+}
+
+// Every drawing operation: compared with the record while deferring (a repeat needs nothing), else
+// drawn and recorded. A shared image is recorded by reference rather than copied.
+static void DrawThroughRecord(OpKind kind, const double (&p)[4], std::string_view text = {},
+                              const Image* image = nullptr,
+                              const std::shared_ptr<const Image>& shared = nullptr) {
+    if (record.deferring && RepeatsNext(kind, p, text, image)) {
+        record.count++;
+        return;
+    }
+    DrawChanged(kind, p, text, image, shared);
 }
 
 void DrawText(std::string_view text, double x, double y) {

@@ -221,7 +221,7 @@ private:
 bool CanDrawTurnedWide(const Image& image);
 // An untinted turned image.
 void DrawTurnedWide(const TurnedImage& image);
-// Whether runs of pixels can be compared with the presented picture by the wide loop.
+// Whether the changes of runs of pixels can be found, and runs blackened, by the wide loops.
 bool CanTakeChangesWide();
 // The first and last pixel of a run of `count` canvas pixels (now) that differ from the presented
 // picture (was, its pixels as they are or with red and blue swapped), every differing pixel
@@ -231,6 +231,8 @@ struct RunChange {
     int last;
 };
 RunChange TakeRunChangesWide(const std::uint8_t* now, std::uint8_t* was, int count, bool swapped);
+// Makes `count` pixels opaque black.
+void BlackenWide(std::uint8_t* pixels, int count);
 // Turns the wide loops off or on again, so the tests see both give the same pixels; returns
 // whether the processor has them.
 bool UseWideLoops(bool use);

@@ -100,52 +100,119 @@ __attribute__((target("avx2"))) void DrawTurnedWide(const TurnedImage& image) {
     }
 }
 
-// Eight pixels a turn: each is compared whole, after red and blue are swapped in the canvas's
-// pixel where the picture keeps them so, and the eight that hold a differing pixel are written
-// into the picture. The last turn loads and stores only the run's own pixels.
+// The byte shuffle that swaps red and blue in each of eight pixels.
+__attribute__((target("avx2"))) static inline __m256i SwapRedBlue() {
+    return _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5,
+                            4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+}
+
+// The eight canvas pixels from `at` as the picture keeps them: with red and blue swapped, or as
+// they are.
+template <bool swapped>
+__attribute__((target("avx2"))) static inline __m256i Presented(const std::uint8_t* at) {
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    if constexpr (swapped) return _mm256_shuffle_epi8(pixels, SwapRedBlue());
+    return pixels;
+}
+
+// The differing pixels of a run as the eights that hold them are found: the first such eight and
+// the last, each with a bit for every differing pixel, from which the run's first and last
+// differing pixel follow at the end.
+struct EightsFound {
+    int firstAt = -1;
+    unsigned firstBits = 0;
+    int lastAt = -1;
+    unsigned lastBits = 0;
+
+    void Note(int at, unsigned bits) {
+        if (firstAt < 0) firstAt = at, firstBits = bits;
+        lastAt = at, lastBits = bits;
+    }
+    RunChange Change() const {
+        if (firstAt < 0) return {-1, -1};
+        return {firstAt + std::countr_zero(firstBits), lastAt + 31 - std::countl_zero(lastBits)};
+    }
+};
+
+// The eight canvas pixels `pixels` (as the picture keeps them), compared with the picture's eight
+// at `was` (`same` set in each lane that shows as it is): written into the picture when any
+// differs.
+__attribute__((target("avx2"))) static inline void SettleEight(__m256i pixels, __m256i same,
+                                                               std::uint8_t* was, int at,
+                                                               EightsFound& found) {
+    const unsigned bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(same)));
+    if (bits == 0xFF) return;
+    found.Note(at, ~bits & 0xFFu);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(was + 4 * at), pixels);
+}
+
+__attribute__((target("avx2"))) static inline __m256i Shown(const std::uint8_t* was, int at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(was + 4 * at));
+}
+
+// Thirty-two pixels a turn, with one test for the usual case that all of them show as they are;
+// in a turn with a difference, each eight that holds a differing pixel is written into the
+// picture. The last pixels are loaded and stored by a mask.
 template <bool swapped>
 __attribute__((target("avx2"))) static RunChange TakeRunChangesAvx2(const std::uint8_t* now,
                                                                     std::uint8_t* was, int count) {
-    const __m256i swap = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2,
-                                          1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    RunChange change{-1, -1};
-    // Notes the differing pixels of the eight from `i`, a bit each.
-    auto note = [&change](int i, unsigned differ) {
-        if (change.first < 0) change.first = i + std::countr_zero(differ);
-        change.last = i + 31 - std::countl_zero(differ);
-    };
+    EightsFound found;
     int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i p0 = Presented<swapped>(now + 4 * i);
+        const __m256i p1 = Presented<swapped>(now + 4 * i + 32);
+        const __m256i p2 = Presented<swapped>(now + 4 * i + 64);
+        const __m256i p3 = Presented<swapped>(now + 4 * i + 96);
+        const __m256i s0 = _mm256_cmpeq_epi32(p0, Shown(was, i));
+        const __m256i s1 = _mm256_cmpeq_epi32(p1, Shown(was, i + 8));
+        const __m256i s2 = _mm256_cmpeq_epi32(p2, Shown(was, i + 16));
+        const __m256i s3 = _mm256_cmpeq_epi32(p3, Shown(was, i + 24));
+        const __m256i all = _mm256_and_si256(_mm256_and_si256(s0, s1), _mm256_and_si256(s2, s3));
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(all)) == 0xFF) continue;
+        SettleEight(p0, s0, was, i, found);
+        SettleEight(p1, s1, was, i + 8, found);
+        SettleEight(p2, s2, was, i + 16, found);
+        SettleEight(p3, s3, was, i + 24, found);
+    }
     for (; i + 8 <= count; i += 8) {
-        __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(now + 4 * i));
-        if constexpr (swapped) pixels = _mm256_shuffle_epi8(pixels, swap);
-        __m256i* shown = reinterpret_cast<__m256i*>(was + 4 * i);
-        const unsigned same = static_cast<unsigned>(_mm256_movemask_ps(
-            _mm256_castsi256_ps(_mm256_cmpeq_epi32(pixels, _mm256_loadu_si256(shown)))));
-        if (same == 0xFF) continue;
-        note(i, ~same & 0xFFu);
-        _mm256_storeu_si256(shown, pixels);
+        const __m256i pixels = Presented<swapped>(now + 4 * i);
+        SettleEight(pixels, _mm256_cmpeq_epi32(pixels, Shown(was, i)), was, i, found);
     }
     if (i < count) {
+        const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         const __m256i inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes);
         int* shown = reinterpret_cast<int*>(was + 4 * i);
         __m256i pixels = _mm256_maskload_epi32(reinterpret_cast<const int*>(now + 4 * i), inRun);
-        if constexpr (swapped) pixels = _mm256_shuffle_epi8(pixels, swap);
+        if constexpr (swapped) pixels = _mm256_shuffle_epi8(pixels, SwapRedBlue());
         const __m256i differ = _mm256_andnot_si256(
             _mm256_cmpeq_epi32(pixels, _mm256_maskload_epi32(shown, inRun)), inRun);
         const unsigned bits =
             static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(differ)));
         if (bits != 0) {
-            note(i, bits);
+            found.Note(i, bits);
             _mm256_maskstore_epi32(shown, inRun, pixels);
         }
     }
-    return change;
+    return found.Change();
 }
 
 RunChange TakeRunChangesWide(const std::uint8_t* now, std::uint8_t* was, int count, bool swapped) {
     return swapped ? TakeRunChangesAvx2<true>(now, was, count)
                    : TakeRunChangesAvx2<false>(now, was, count);
+}
+
+// Eight pixels a store, the last store only the run's own.
+__attribute__((target("avx2"))) void BlackenWide(std::uint8_t* pixels, int count) {
+    const __m256i black = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + 4 * i), black);
+    }
+    if (i < count) {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(pixels + 4 * i),
+                               _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes), black);
+    }
 }
 
 #else
@@ -155,5 +222,6 @@ void DrawTurnedWide(const TurnedImage&) {}
 RunChange TakeRunChangesWide(const std::uint8_t*, std::uint8_t*, int, bool) {
     return {-1, -1};
 }
+void BlackenWide(std::uint8_t*, int) {}
 
 #endif

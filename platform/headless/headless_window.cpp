@@ -138,6 +138,8 @@ static void Apply(const ScriptEvent& event) {
 void TakePendingEvents() {
     clockMicros++;
     StartTakingEvents(clockMicros);
+    // Most queries come before the next event is due.
+    if (nextEvent < script.size() && clockMicros < script[nextEvent].timeMicros) return;
     while (nextEvent < script.size() && script[nextEvent].timeMicros <= clockMicros) {
         Apply(script[nextEvent++]);
     }

@@ -52,6 +52,8 @@ void StartTakingEvents(std::int64_t nowMicros) {
     lastAttendedMicros = now;
     attendedYet = true;
     pressedInBatch = {};
+    // Most batches come with no quick tap waiting for its release.
+    if ((releaseDueAt[mouseLeft] | releaseDueAt[mouseRight]) == 0) return;
     for (int button : {mouseLeft, mouseRight}) {
         if (releaseDueAt[button] != 0 && nowMicros >= releaseDueAt[button]) {
             buttonDown[button] = false;
