@@ -5,9 +5,12 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/canvas/canvas_present.h"
 #include "platform/input.h"
@@ -19,8 +22,26 @@ static SDL_Window* window = nullptr;
 static bool presentWholeWindow = true;  // after opening and on every expose
 static bool shmPresent = false;         // presenting through x11_shm_present.cpp
 static double nextFrameMillis = 0;
+static bool presentedSinceTake = true;  // a frame was shown since events were last taken
 
 static bool mouseCaptured = false;
+
+// SDL starts the display with the X input method open for text input, and Xlib then parses the
+// locale's compose table, a file of thousands of lines, which was most of the start-up's work.
+// The program reads keys by their place and takes no text, so during SDL's start the table is
+// an empty file; the user's own setting is back in place once SDL has started.
+static bool StartSdlWithoutComposeTable() {
+    const char* own = std::getenv("XCOMPOSEFILE");
+    const std::string saved = own ? own : "";
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (own) {
+        setenv("XCOMPOSEFILE", saved.c_str(), 1);
+    } else {
+        unsetenv("XCOMPOSEFILE");
+    }
+    return started;
+}
 
 bool OpenWindow() {
     // The window surface is all we need; keep SDL from creating a GPU renderer behind it.
@@ -28,12 +49,17 @@ bool OpenWindow() {
     // Ctrl+C and kill end the program as they end any other; SDL would turn them into a close
     // request, which the title screen does not read.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A desktop tool leaves the screen saver alone (SDL, made for games, would hold it off and
+    // tell the desktop so every 30 seconds).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetMainReady();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (!StartSdlWithoutComposeTable()) {
         std::fprintf(stderr, "vorniska: cannot start the display: %s\n", SDL_GetError());
         return false;
     }
     std::atexit(SDL_Quit);
+    // No text is typed into the program: its key presses need no input method.
+    SDL_StopTextInput();
     window = SDL_CreateWindow("vorniska", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               windowWidth, windowHeight, 0);
     if (!window) {
@@ -92,6 +118,7 @@ void Flip() {
     }
     nextFrameMillis = frameStart + 1000.0 / framesPerSecond;
     NoteFrameShown();
+    presentedSinceTake = true;
 }
 
 // SDL's button numbers to the program's.
@@ -122,18 +149,30 @@ static int ProgramKey(SDL_Scancode scancode) {
 }
 
 // Takes every pending event of the window. Asking the display server costs a system call, and
-// the editor asks some hundred times a frame, so within a millisecond (a tick of the cheap clock,
-// where that is longer) the events already taken stand: a wait for a release still sees it
-// within a few milliseconds.
+// the editor asks some hundred times a frame, so within a millisecond the events already taken
+// stand: a wait for a release still sees it within a millisecond or two. (The millisecond is
+// the precise clock's: the cheap clock ticks every few milliseconds, and a tick within a frame
+// would take the events again.) The first query after a present always asks, for what came during
+// the frame's sleep; after it the clock is read only at every 16th query, which is still well
+// within a millisecond of the one before.
 void TakePendingEvents() {
     static std::int64_t lastPumpMicros = -1000000;
-    const std::int64_t stamp = CheapClockMicros();
-    if (stamp - lastPumpMicros < 1000) return;
+    static int queriesSinceClockReading = 0;
+    if (!presentedSinceTake && ++queriesSinceClockReading < 16) return;
+    queriesSinceClockReading = 0;
+    const std::int64_t stamp = std::chrono::duration_cast<std::chrono::microseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count();
+    if (!presentedSinceTake && stamp - lastPumpMicros < 1000) return;
+    presentedSinceTake = false;
     lastPumpMicros = stamp;
     const std::int64_t nowMicros = static_cast<std::int64_t>(SDL_GetTicks64()) * 1000;
     StartTakingEvents(nowMicros);
     // One pump, then the queue: SDL_PollEvent would ask the display server again at every call.
-    SDL_PumpEvents();
+    // Presenting through the shared image, the connection is read once first, and when it brought
+    // nothing but the image's completion, SDL is not asked (it would read twice more to find
+    // nothing).
+    if (!shmPresent || ShmOtherEventsWaiting()) SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (event.type) {

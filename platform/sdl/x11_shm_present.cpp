@@ -25,6 +25,7 @@ static GC gc = nullptr;
 static XImage* image = nullptr;
 static XShmSegmentInfo segment;
 static unsigned long lastPut = 0;  // the request number of the last put, 0 before the first
+static int completionType = 0;     // the type of the event that says a put is done
 
 // The byte of a 32-bit pixel that holds the channel of `mask`, or -1 when the channel is not
 // one whole byte.
@@ -92,6 +93,7 @@ bool StartShmPresent(SDL_Window* window) {
     }
     display = d;
     shownWindow = w;
+    completionType = XShmGetEventBase(d) + ShmCompletion;
     image = made;
     gc = XCreateGC(d, w, 0, nullptr);
     const PresentedPicture picture{reinterpret_cast<unsigned char*>(made->data),
@@ -114,4 +116,17 @@ void ShmPresentChanges(bool wholeWindow) {
     XShmPutImage(display, shownWindow, gc, image, changed.x, changed.y, changed.x, changed.y,
                  static_cast<unsigned>(changed.width), static_cast<unsigned>(changed.height), True);
     XFlush(display);
+}
+
+// Xlib's queue is looked at without reading (XPeekEvent and XNextEvent read only when it is
+// empty), and the connection itself is read once.
+bool ShmOtherEventsWaiting() {
+    XEventsQueued(display, QueuedAfterReading);
+    while (XQLength(display) > 0) {
+        XEvent event;
+        XPeekEvent(display, &event);
+        if (event.type != completionType) return true;
+        XNextEvent(display, &event);
+    }
+    return false;
 }
