@@ -9,7 +9,7 @@ add_executable(web_png_tests tests/web/png_check_against_libpng_test.cpp
   platform/stb_png/stb_png_decode.cpp)
 target_link_libraries(web_png_tests PRIVATE platform_common GTest::gtest_main)
 target_compile_definitions(web_png_tests PRIVATE STUDIO_DIR="${TEST_STUDIO_DIR}")
-gtest_discover_tests(web_png_tests PROPERTIES LABELS "unit;${EXTRA_LABELS}")
+gtest_discover_tests(web_png_tests PROPERTIES LABELS unit)
 
 # The web page in headless Chromium: its downloads are compared with the native build's files
 # of the same session, which replay_session writes. ./test builds the site and the npm packages

@@ -29,11 +29,10 @@ else()
   set(TEST_STUDIO_DIR "${CMAKE_SOURCE_DIR}/studio")
   list(FILTER TEST_FIXTURE_SOURCES EXCLUDE REGEX ".*_windows\\.cpp$")
 endif()
-# The sanitizer build runs the unit, scenario and window tests under ASan and UBSan: each of
-# them carries the label sanitize as well.
-set(EXTRA_LABELS)
+# The sanitizer build runs its unit, scenario and window tests under ASan and UBSan, and the
+# soak: every test of its folder carries the label sanitize as well (it builds no other layer's).
 if(VORNISKA_SANITIZE)
-  set(EXTRA_LABELS sanitize)
+  set_property(DIRECTORY APPEND PROPERTY LABELS sanitize)
 endif()
 
 add_library(test_fixtures STATIC ${TEST_FIXTURE_SOURCES})
@@ -62,8 +61,7 @@ add_executable(unit_tests ${UNIT_TEST_SOURCES})
 target_link_libraries(unit_tests PRIVATE vorniska_program platform_headless figure_art
   test_fixtures GTest::gtest_main)
 target_compile_definitions(unit_tests PRIVATE STUDIO_DIR="${TEST_STUDIO_DIR}")
-gtest_discover_tests(unit_tests ${GTEST_DISCOVERY} PROPERTIES LABELS
-  "${UNIT_LABEL};${EXTRA_LABELS}")
+gtest_discover_tests(unit_tests ${GTEST_DISCOVERY} PROPERTIES LABELS ${UNIT_LABEL})
 
 # Every scenario runs the whole program in a process of its own (one test per process).
 add_library(scenario_support STATIC tests/scenario/scenario.cpp)
@@ -72,8 +70,7 @@ target_link_libraries(scenario_support PUBLIC vorniska_program platform_headless
 file(GLOB SCENARIO_TEST_SOURCES CONFIGURE_DEPENDS tests/scenario/*_test.cpp)
 add_executable(scenario_tests ${SCENARIO_TEST_SOURCES})
 target_link_libraries(scenario_tests PRIVATE scenario_support GTest::gtest_main)
-gtest_discover_tests(scenario_tests ${GTEST_DISCOVERY} PROPERTIES LABELS
-  "${SCENARIO_LABEL};${EXTRA_LABELS}")
+gtest_discover_tests(scenario_tests ${GTEST_DISCOVERY} PROPERTIES LABELS ${SCENARIO_LABEL})
 
 # AddScriptTests(LAYER PROPERTY...): every tests/LAYER/*_test.sh as a test of that label, run
 # with the build folder as its argument.
@@ -82,7 +79,7 @@ function(AddScriptTests layer)
   foreach(script ${scripts})
     get_filename_component(name ${script} NAME_WE)
     add_test(NAME ${layer}.${name} COMMAND bash ${script} ${CMAKE_BINARY_DIR})
-    set_tests_properties(${layer}.${name} PROPERTIES LABELS "${layer};${EXTRA_LABELS}" ${ARGN})
+    set_tests_properties(${layer}.${name} PROPERTIES LABELS ${layer} ${ARGN})
   endforeach()
 endfunction()
 

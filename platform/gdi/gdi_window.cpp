@@ -9,12 +9,12 @@
 #include <windowsx.h>
 
 #include <array>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/canvas/canvas_present.h"
 #include "platform/input.h"
+#include "platform/input/frame_pacing.h"
 #include "platform/input/input_bookkeeping.h"
 #include "platform/window.h"
 
@@ -25,7 +25,6 @@
 static HWND window = nullptr;
 static HDC frameDc = nullptr;                // holds frameBitmap: the frame last presented
 static std::uint8_t* framePixels = nullptr;  // its BGRX pixels, top row first
-static double nextFrameMillis = 0;
 
 //----------------------------------------------------------------------------------
 // Clock
@@ -124,8 +123,7 @@ static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
             return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-            FlushKeys();
-            ForgetButtons();
+            TakeFocusChange();
             return 0;
         default:
             break;
@@ -214,7 +212,7 @@ bool OpenWindow() {
     ShowWindow(window, SW_SHOWNORMAL);
     // Sleep then wakes within about a millisecond of its time, not a 15.6 ms scheduler tick.
     if (timeBeginPeriod(1) == TIMERR_NOERROR) std::atexit(EndTimerPeriod);
-    nextFrameMillis = NowMillis() + 1000.0 / framesPerSecond;
+    StartFrameSchedule(NowMillis());
     return true;
 }
 
@@ -245,13 +243,7 @@ void Flip() {
     const PixelRect changed = TakeChangedRect();
     if (changed.width > 0 && changed.height > 0) PresentRect(changed);
 
-    // Sleep until this frame's time; after a late frame start the schedule afresh.
-    const double now = NowMillis();
-    double frameStart = now;
-    if (now < nextFrameMillis) {
-        Sleep(static_cast<DWORD>(std::ceil(nextFrameMillis - now)));
-        frameStart = nextFrameMillis;
-    }
-    nextFrameMillis = frameStart + 1000.0 / framesPerSecond;
+    const unsigned sleepMillis = FrameSleepMillis(NowMillis());
+    if (sleepMillis > 0) Sleep(sleepMillis);
     NoteFrameShown();
 }

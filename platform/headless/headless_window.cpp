@@ -124,8 +124,7 @@ static void Apply(const ScriptEvent& event) {
             RequestClose();
             break;
         case ScriptEvent::Kind::focusChange:
-            FlushKeys();
-            ForgetButtons();
+            TakeFocusChange();
             break;
         case ScriptEvent::Kind::call:
             if (event.call) event.call();

@@ -97,6 +97,11 @@ void ForgetButtons() {
     releaseDueAt = {};
 }
 
+void TakeFocusChange() {
+    FlushKeys();
+    ForgetButtons();
+}
+
 bool AnyButtonDown() {
     return buttonDown[mouseLeft] || buttonDown[mouseRight];
 }

@@ -30,6 +30,8 @@ void SetMousePosition(int x, int y);
 void RequestClose();
 // Every button counts as up until it is pressed again (on a focus change, say).
 void ForgetButtons();
+// The window lost or regained the focus: keys hit and buttons held before it are forgotten.
+void TakeFocusChange();
 // Whether any button is down, for a back end that keeps the mouse while one is held.
 bool AnyButtonDown();
 // Called at the end of every flip: the wait for the frame's time is not time spent busy.

@@ -6,7 +6,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 
 #include "platform/canvas/canvas_present.h"
 #include "platform/input.h"
+#include "platform/input/frame_pacing.h"
 #include "platform/input/input_bookkeeping.h"
 #include "platform/sdl/x11_shm_present.h"
 #include "platform/window.h"
@@ -21,7 +21,6 @@
 static SDL_Window* window = nullptr;
 static bool presentWholeWindow = true;  // after opening and on every expose
 static bool shmPresent = false;         // presenting through x11_shm_present.cpp
-static double nextFrameMillis = 0;
 static bool presentedSinceTake = true;  // a frame was shown since events were last taken
 
 static bool mouseCaptured = false;
@@ -67,7 +66,7 @@ bool OpenWindow() {
         return false;
     }
     shmPresent = StartShmPresent(window);
-    nextFrameMillis = static_cast<double>(SDL_GetTicks64()) + 1000.0 / framesPerSecond;
+    StartFrameSchedule(static_cast<double>(SDL_GetTicks64()));
     return true;
 }
 
@@ -109,14 +108,8 @@ void Flip() {
     }
     presentWholeWindow = false;
 
-    // Sleep until this frame's time; after a late frame start the schedule afresh.
-    const double now = static_cast<double>(SDL_GetTicks64());
-    double frameStart = now;
-    if (now < nextFrameMillis) {
-        SDL_Delay(static_cast<Uint32>(std::ceil(nextFrameMillis - now)));
-        frameStart = nextFrameMillis;
-    }
-    nextFrameMillis = frameStart + 1000.0 / framesPerSecond;
+    const unsigned sleepMillis = FrameSleepMillis(static_cast<double>(SDL_GetTicks64()));
+    if (sleepMillis > 0) SDL_Delay(sleepMillis);
     NoteFrameShown();
     presentedSinceTake = true;
 }
@@ -197,8 +190,7 @@ void TakePendingEvents() {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                     event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    FlushKeys();
-                    ForgetButtons();
+                    TakeFocusChange();
                 } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                     RequestClose();
                 } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||

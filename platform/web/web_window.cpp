@@ -5,11 +5,11 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
-#include <cmath>
 #include <cstdint>
 
 #include "platform/canvas/canvas_present.h"
 #include "platform/input.h"
+#include "platform/input/frame_pacing.h"
 #include "platform/input/input_bookkeeping.h"
 #include "platform/window.h"
 
@@ -24,7 +24,6 @@ EM_JS(int, PageTakeEvent, (int* fields), { return Module.page.takeEvent(fields);
 enum PageEvent { pageKeyDown = 1, pageMouseMove, pageButtonDown, pageButtonUp, pageFocusChange };
 
 static bool presentWholeWindow = true;
-static double nextFrameMillis = 0;
 // When the program last gave the browser its turn. Events only arrive during a turn, so an
 // input query long after it (a busy wait for a release) gives another one first.
 static double lastYieldMillis = 0;
@@ -45,14 +44,14 @@ bool OpenWindow() {
     // The page's file system starts with a umask of 0777 that it never applies to new files;
     // written files take their permissions from it, so give it the usual one.
     umask(022);
-    nextFrameMillis = emscripten_get_now() + 1000.0 / framesPerSecond;
+    StartFrameSchedule(emscripten_get_now());
     lastYieldMillis = emscripten_get_now();
     return true;
 }
 
 // Gives the browser its turn: it delivers events, paints and runs the page's own handlers.
-static void Yield(double millis) {
-    emscripten_sleep(static_cast<unsigned int>(millis));
+static void Yield(unsigned millis) {
+    emscripten_sleep(millis);
     lastYieldMillis = emscripten_get_now();
     turnSinceLastTake = true;
 }
@@ -66,17 +65,8 @@ void Flip() {
     // Called at every flip, also with nothing changed: the page counts the frames shown.
     PagePresent(CanvasPixels(), changed.x, changed.y, changed.width, changed.height);
 
-    // Sleep until this frame's time, but yield at least once; after a late frame start the
-    // schedule afresh.
-    const double now = emscripten_get_now();
-    double frameStart = now;
-    double sleepMillis = 0;
-    if (now < nextFrameMillis) {
-        sleepMillis = std::ceil(nextFrameMillis - now);
-        frameStart = nextFrameMillis;
-    }
-    Yield(sleepMillis);
-    nextFrameMillis = frameStart + 1000.0 / framesPerSecond;
+    // Sleep until this frame's time, but yield at least once, also after a late frame.
+    Yield(FrameSleepMillis(emscripten_get_now()));
     NoteFrameShown();
 }
 
@@ -121,8 +111,7 @@ void TakePendingEvents() {
                 }
                 break;
             case pageFocusChange:
-                FlushKeys();
-                ForgetButtons();
+                TakeFocusChange();
                 break;
             default:
                 break;
