@@ -147,7 +147,7 @@ static bool IsDrawable(const Image& image) {
 
 // Cosine and sine of the rotation, reduced modulo 360, exact at the right angles so unrotated
 // and quarter-turned images land on whole pixels. A non-finite rotation counts as 0.
-static void RotationCosSin(double degrees, double& c, double& s) {
+static void WorkOutCosSin(double degrees, double& c, double& s) {
     double r = std::isfinite(degrees) ? std::fmod(degrees, 360.0) : 0.0;
     if (r < 0) r += 360.0;
     if (r >= 360.0) r -= 360.0;
@@ -165,6 +165,30 @@ static void RotationCosSin(double degrees, double& c, double& s) {
         s = std::sin(radians);
     }
 }
+
+// The same, remembered for the last rotations: a frame turns each part by its own angle, and
+// places every turned image twice (to know its box, then to draw it), so most rotations were
+// worked out moments before. A rotation is known again by its bits.
+static void RotationCosSin(double degrees, double& c, double& s) {
+    struct Remembered {
+        std::uint64_t bits;
+        double c;
+        double s;
+        bool known;
+    };
+    static std::array<Remembered, 64> remembered{};
+    std::uint64_t bits;
+    std::memcpy(&bits, &degrees, sizeof bits);
+    Remembered& slot = remembered[(bits * 0x9E3779B97F4A7C15u) >> 58];
+    if (!slot.known || slot.bits != bits) {
+        WorkOutCosSin(degrees, slot.c, slot.s);
+        slot.bits = bits;
+        slot.known = true;
+    }
+    c = slot.c;
+    s = slot.s;
+}
+
 //----------------------------------------------------------------------------------
 // Drawing state
 //----------------------------------------------------------------------------------
