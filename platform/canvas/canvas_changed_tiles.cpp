@@ -52,16 +52,25 @@ static void Touch(int tx, int ty, TilePart part) {
     canvas.touchedRows |= std::uint64_t{1} << ty;
 }
 
-// Records that pixels inside b (clipped to the window) may have been written.
+// Records that pixels inside b (clipped to the window) may have been written. Every tile row of
+// the box gets the same rows, and only its first and last tiles are cut at the sides.
 void MarkWritten(const PixelBox& b) {
     if (IsEmpty(b)) return;
     Extend(canvas.written, b);
+    const int firstTile = b.x0 / tileWidth, lastTile = (b.x1 - 1) / tileWidth;
     for (int ty = b.y0 / tileHeight; ty <= (b.y1 - 1) / tileHeight; ty++) {
+        const int top = ty * tileHeight;
+        const int y0 = std::max(b.y0 - top, 0), y1 = std::min(b.y1 - top, tileHeight);
+        const auto rows = static_cast<std::uint16_t>(((1u << (y1 - y0)) - 1) << y0);
         canvas.drawnRows |= std::uint64_t{1} << ty;
-        for (int tx = b.x0 / tileWidth; tx <= (b.x1 - 1) / tileWidth; tx++) {
-            const TilePart part = PartOf(tx, ty, b);
+        canvas.touchedRows |= std::uint64_t{1} << ty;
+        for (int tx = firstTile; tx <= lastTile; tx++) {
+            const int left = tx * tileWidth;
+            const TilePart part{
+                rows, static_cast<std::uint8_t>(tx == firstTile ? b.x0 - left : 0),
+                static_cast<std::uint8_t>(tx == lastTile ? b.x1 - left : tileWidth)};
             Merge(canvas.drawn[ty][tx], part);
-            Touch(tx, ty, part);
+            Merge(canvas.touched[ty][tx], part);
         }
     }
 }
@@ -104,10 +113,18 @@ static void ForEachRun(const TilePart (&parts)[tilesAcross], int ty, Visit visit
     }
 }
 
+// Opaque black as four bytes, the same on either byte order.
+static const std::uint32_t opaqueBlack = [] {
+    const std::uint8_t bytes[4] = {0, 0, 0, 255};
+    std::uint32_t pixel;
+    std::memcpy(&pixel, bytes, 4);
+    return pixel;
+}();
+
 // Makes `count` pixels opaque black, by the wide loop or by a copy of a black row.
 static void Blacken(std::uint8_t* pixels, int count, bool wide) {
     if (wide) {
-        BlackenWide(pixels, count);
+        FillWide(pixels, count, opaqueBlack);
     } else {
         std::memcpy(pixels, canvas.blackRow.data(), static_cast<std::size_t>(count) * 4);
     }
@@ -116,7 +133,7 @@ static void Blacken(std::uint8_t* pixels, int count, bool wide) {
 // Blackens the drawn part of every tile, row by row: a line of text crossing a tile blackens
 // its own rows, not the whole tile.
 void ClearDrawnTiles() {
-    const bool wide = CanTakeChangesWide();
+    const bool wide = HaveWideLoops();
     const std::uint64_t rows = canvas.drawnRows;
     canvas.drawnRows = 0;
     for (int ty = 0; ty < tilesDown; ty++) {
@@ -131,7 +148,7 @@ void ClearDrawnTiles() {
 }
 
 void ClearBox(const PixelBox& b) {
-    const bool wide = CanTakeChangesWide();
+    const bool wide = HaveWideLoops();
     for (int y = b.y0; y < b.y1; y++) Blacken(PixelAt(b.x0, y), b.x1 - b.x0, wide);
     for (int ty = b.y0 / tileHeight; ty <= (b.y1 - 1) / tileHeight; ty++) {
         for (int tx = b.x0 / tileWidth; tx <= (b.x1 - 1) / tileWidth; tx++) {
@@ -249,7 +266,7 @@ static PixelRect TakeChangedRectInto(std::uint8_t* shown, std::size_t pitch) {
     const std::uint64_t touchedRows = canvas.touchedRows;
     canvas.touchedRows = 0;
     int rowLo = windowHeight, rowHi = -1, colLo = windowWidth, colHi = -1;
-    const bool wide = CanTakeChangesWide();
+    const bool wide = HaveWideLoops();
     for (int ty = 0; ty < tilesDown; ty++) {
         if (!(touchedRows & (std::uint64_t{1} << ty))) continue;
         ForEachRun(canvas.touched[ty], ty, [&](int y, int left, int right) {

@@ -221,8 +221,8 @@ private:
 bool CanDrawTurnedWide(const Image& image);
 // An untinted turned image.
 void DrawTurnedWide(const TurnedImage& image);
-// Whether the changes of runs of pixels can be found, and runs blackened, by the wide loops.
-bool CanTakeChangesWide();
+// Whether the wide loops serve: the processor has them, and the tests have not turned them off.
+bool HaveWideLoops();
 // The first and last pixel of a run of `count` canvas pixels (now) that differ from the presented
 // picture (was, its pixels as they are or with red and blue swapped), every differing pixel
 // written into the picture; first is -1 when the run shows as it is.
@@ -231,8 +231,14 @@ struct RunChange {
     int last;
 };
 RunChange TakeRunChangesWide(const std::uint8_t* now, std::uint8_t* was, int count, bool swapped);
-// Makes `count` pixels opaque black.
-void BlackenWide(std::uint8_t* pixels, int count);
+// Writes `count` pixels of the same four bytes.
+void FillWide(std::uint8_t* pixels, int count, std::uint32_t pixel);
+// A row of `count` untinted image pixels under the mask rule, each opaque where its alpha is 128
+// or more and left alone elsewhere.
+void DrawMaskedRowWide(std::uint8_t* dst, const std::uint8_t* src, int count);
+// An 8 x 16 glyph whose cell lies wholly inside the clip box, its top-left pixel at `cell`: its
+// set bits in the colour `pixel`.
+void DrawGlyphWide(std::uint8_t* cell, const std::uint8_t* glyph, std::uint32_t pixel);
 // Turns the wide loops off or on again, so the tests see both give the same pixels; returns
 // whether the processor has them.
 bool UseWideLoops(bool use);

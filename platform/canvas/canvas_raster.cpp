@@ -221,6 +221,12 @@ static void DrawGlyph(const std::uint8_t* glyph, std::int64_t left, int top) {
     const int firstColumn = static_cast<int>(b.x0 - left),
               endColumn = static_cast<int>(b.x1 - left);
     const unsigned columns = (0xFFu >> firstColumn) & (0xFFu << (fontCellWidth - endColumn));
+    if (columns == 0xFFu && b.y0 == top && b.y1 == top + fontCellHeight && HaveWideLoops()) {
+        std::uint32_t colour;
+        std::memcpy(&colour, canvas.colour, 4);
+        DrawGlyphWide(PixelAt(b.x0, top), glyph, colour);
+        return;
+    }
     for (int y = b.y0; y < b.y1; y++) {
         unsigned bits = glyph[y - top] & columns;
         std::uint8_t* row = PixelAt(static_cast<int>(left + firstColumn), y) - firstColumn * 4;
@@ -229,6 +235,28 @@ static void DrawGlyph(const std::uint8_t* glyph, std::int64_t left, int top) {
             std::memcpy(row + column * 4, canvas.colour, 4);
             bits &= ~(0x80u >> column);
         }
+    }
+}
+
+// A line whose cells begin at its left end and have all their rows inside the clip box, up to
+// `right`: each cell wholly inside is drawn by the wide loop (a blank one, a space, not at all),
+// a cell cut at the right end as any other.
+static void DrawWholeCells(std::string_view text, int pen, int top, int right) {
+    std::uint32_t colour;
+    std::memcpy(&colour, canvas.colour, 4);
+    for (unsigned char c : text) {
+        if (c < fontFirstChar || c > fontLastChar) continue;
+        if (pen >= right) break;
+        const std::uint8_t* glyph = fontGlyphs + (c - fontFirstChar) * fontCellHeight;
+        if (pen + fontCellWidth > right) {
+            DrawGlyph(glyph, pen, top);
+            break;
+        }
+        std::uint64_t upper, lower;
+        std::memcpy(&upper, glyph, 8);
+        std::memcpy(&lower, glyph + 8, 8);
+        if ((upper | lower) != 0) DrawGlyphWide(PixelAt(pen, top), glyph, colour);
+        pen += fontCellWidth;
     }
 }
 
@@ -253,6 +281,11 @@ void RasterText(std::string_view text, double x, double y) {
     if (IsEmpty(line)) return;
     std::int64_t pen = RoundCoord(x);
     const int top = RoundCoord(y);
+    if (line.x0 == pen && line.y0 == top && line.y1 == top + fontCellHeight && HaveWideLoops()) {
+        DrawWholeCells(text, static_cast<int>(pen), top, line.x1);
+        MarkWritten(line);
+        return;
+    }
     for (unsigned char c : text) {
         const std::uint8_t* glyph = FontGlyph(c);
         if (glyph == nullptr) continue;
@@ -279,6 +312,13 @@ PixelBox RectBox(double x, double y, double width, double height) {
 void RasterRect(double x, double y, double width, double height) {
     const PixelBox b = Clipped(RectBox(x, y, width, height));
     if (IsEmpty(b)) return;
+    if (HaveWideLoops()) {
+        std::uint32_t colour;
+        std::memcpy(&colour, canvas.colour, 4);
+        for (int yy = b.y0; yy < b.y1; yy++) FillWide(PixelAt(b.x0, yy), b.x1 - b.x0, colour);
+        MarkWritten(b);
+        return;
+    }
     // The first row pixel by pixel, every further row copied from it.
     const std::size_t rowLength = static_cast<std::size_t>(b.x1 - b.x0) * 4;
     std::uint8_t* first = PixelAt(b.x0, b.y0);
@@ -357,6 +397,7 @@ void RasterLine(double x1, double y1, double x2, double y2) {
 // The box b is the image's box, clipped.
 static void DrawImageAligned(const Image& image, int left, int top, const PixelBox& b) {
     const bool tinted = PrepareTint();
+    const bool wide = HaveWideLoops();
     for (int y = b.y0; y < b.y1; y++) {
         const std::uint8_t* src =
             image.pixels.data() +
@@ -364,6 +405,8 @@ static void DrawImageAligned(const Image& image, int left, int top, const PixelB
         std::uint8_t* dst = PixelAt(b.x0, y);
         if (tinted) {
             for (int x = b.x0; x < b.x1; x++, src += 4, dst += 4) PutMasked(dst, src, true);
+        } else if (wide) {
+            DrawMaskedRowWide(dst, src, b.x1 - b.x0);
         } else {
             PutMaskedRow(dst, src, b.x1 - b.x0);
         }

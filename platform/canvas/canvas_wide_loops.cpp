@@ -3,12 +3,14 @@
 // since the last present eight pixels at a time. Each computes exactly what the
 // plain loop beside its caller computes, in the same double arithmetic, so the pixels are the
 // same on every machine; elsewhere (another processor, the browser) the plain loops serve.
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/canvas/canvas_internal.h"
+#include "platform/canvas/font8x16.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -34,7 +36,7 @@ bool UseWideLoops(bool use) {
     return ProcessorHasWideLoops();
 }
 
-bool CanTakeChangesWide() {
+bool HaveWideLoops() {
     return wideLoopsWanted && ProcessorHasWideLoops();
 }
 
@@ -104,6 +106,11 @@ __attribute__((target("avx2"))) void DrawTurnedWide(const TurnedImage& image) {
 __attribute__((target("avx2"))) static inline __m256i SwapRedBlue() {
     return _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5,
                             4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+}
+
+// All ones in the lanes below `count` (up to eight), for the loads and stores at a run's end.
+__attribute__((target("avx2"))) static inline __m256i LanesBefore(int count) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
 // The eight canvas pixels from `at` as the picture keeps them: with red and blue swapped, or as
@@ -179,8 +186,7 @@ __attribute__((target("avx2"))) static RunChange TakeRunChangesAvx2(const std::u
         SettleEight(pixels, _mm256_cmpeq_epi32(pixels, Shown(was, i)), was, i, found);
     }
     if (i < count) {
-        const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        const __m256i inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes);
+        const __m256i inRun = LanesBefore(count - i);
         int* shown = reinterpret_cast<int*>(was + 4 * i);
         __m256i pixels = _mm256_maskload_epi32(reinterpret_cast<const int*>(now + 4 * i), inRun);
         if constexpr (swapped) pixels = _mm256_shuffle_epi8(pixels, SwapRedBlue());
@@ -201,27 +207,83 @@ RunChange TakeRunChangesWide(const std::uint8_t* now, std::uint8_t* was, int cou
                    : TakeRunChangesAvx2<false>(now, was, count);
 }
 
-// Eight pixels a store, the last store only the run's own.
-__attribute__((target("avx2"))) void BlackenWide(std::uint8_t* pixels, int count) {
-    const __m256i black = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+// Thirty-two pixels a turn, then eight, and the last ones by a mask.
+__attribute__((target("avx2"))) void FillWide(std::uint8_t* pixels, int count,
+                                              std::uint32_t pixel) {
+    const __m256i value = _mm256_set1_epi32(static_cast<int>(pixel));
+    __m256i* at = reinterpret_cast<__m256i*>(pixels);
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + 4 * i), black);
+    for (; i + 32 <= count; i += 32, at += 4) {
+        _mm256_storeu_si256(at, value);
+        _mm256_storeu_si256(at + 1, value);
+        _mm256_storeu_si256(at + 2, value);
+        _mm256_storeu_si256(at + 3, value);
     }
+    for (; i + 8 <= count; i += 8, at++) _mm256_storeu_si256(at, value);
     if (i < count) {
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(pixels + 4 * i),
-                               _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes), black);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(at), LanesBefore(count - i), value);
+    }
+}
+
+// Eight pixels a turn: each source pixel's alpha 128 and up is its top bit, which is what the
+// masked store looks at, and it is written with its alpha made 255.
+__attribute__((target("avx2"))) void DrawMaskedRowWide(std::uint8_t* dst, const std::uint8_t* src,
+                                                       int count) {
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    auto eight = [&](int at) __attribute__((always_inline, target("avx2"))) {
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * at));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + 4 * at), pixels,
+                               _mm256_or_si256(pixels, opaque));
+    };
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        eight(i);
+        eight(i + 8);
+        eight(i + 16);
+        eight(i + 24);
+    }
+    for (; i + 8 <= count; i += 8) eight(i);
+    if (i < count) {
+        const __m256i inRow = LanesBefore(count - i);
+        const __m256i pixels =
+            _mm256_maskload_epi32(reinterpret_cast<const int*>(src + 4 * i), inRow);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + 4 * i), _mm256_and_si256(pixels, inRow),
+                               _mm256_or_si256(pixels, opaque));
+    }
+}
+
+// Lane i of entry b is all ones when bit 7 - i of b is set: a glyph row's bits, its left column
+// first, as a store mask.
+static constexpr std::array<std::array<int, 8>, 256> MakeGlyphRowMasks() {
+    std::array<std::array<int, 8>, 256> masks{};
+    for (int bits = 0; bits < 256; bits++) {
+        for (int lane = 0; lane < 8; lane++) masks[bits][lane] = (bits >> (7 - lane)) & 1 ? -1 : 0;
+    }
+    return masks;
+}
+alignas(32) static constexpr std::array<std::array<int, 8>, 256> glyphRowMasks =
+    MakeGlyphRowMasks();
+
+// A row a store, its mask looked up by the row's bits.
+__attribute__((target("avx2"))) void DrawGlyphWide(std::uint8_t* cell, const std::uint8_t* glyph,
+                                                   std::uint32_t pixel) {
+    const __m256i colour = _mm256_set1_epi32(static_cast<int>(pixel));
+    for (int row = 0; row < fontCellHeight; row++, cell += rowBytes) {
+        const __m256i mask =
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(glyphRowMasks[glyph[row]].data()));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(cell), mask, colour);
     }
 }
 
 #else
 
-// Never called: CanDrawTurnedWide and CanTakeChangesWide say no where there are no wide loops.
+// Never called: HaveWideLoops and CanDrawTurnedWide say no where there are no wide loops.
 void DrawTurnedWide(const TurnedImage&) {}
 RunChange TakeRunChangesWide(const std::uint8_t*, std::uint8_t*, int, bool) {
     return {-1, -1};
 }
-void BlackenWide(std::uint8_t*, int) {}
+void FillWide(std::uint8_t*, int, std::uint32_t) {}
+void DrawMaskedRowWide(std::uint8_t*, const std::uint8_t*, int) {}
+void DrawGlyphWide(std::uint8_t*, const std::uint8_t*, std::uint32_t) {}
 
 #endif
