@@ -154,12 +154,18 @@ struct TurnedRow {
 class TurnedRows {
 public:
     explicit TurnedRows(const TurnedImage& image)
-        : image_(image), uConstant_(image.c == 0.0), vConstant_(image.s == 0.0), y_(image.box.y0) {
-        const double w = image.sourceWidth, h = image.sourceHeight;
+        : image_(image),
+          uConstant_(image.c == 0.0),
+          vConstant_(image.s == 0.0),
+          width_(image.sourceWidth),
+          height_(image.sourceHeight),
+          boxLeft_(image.box.x0),
+          boxRight_(image.box.x1),
+          y_(image.box.y0) {
         const double slack =
             std::fabs(image.x) < 524288.0 && std::fabs(image.y) < 524288.0 ? 0.001 : 1.5;
-        Bounds(image.s, image.c, w, uConstant_, uPerDy_, uLo_, uHi_);
-        Bounds(image.c, -image.s, h, vConstant_, vPerDy_, vLo_, vHi_);
+        Bounds(image.s, image.c, width_, uConstant_, uPerDy_, uLo_, uHi_);
+        Bounds(image.c, -image.s, height_, vConstant_, vPerDy_, vLo_, vHi_);
         twoSlack_ = 2.0 * slack;
         left_ = image.x - 0.5 - slack;
         right_ = image.x - 0.5 + slack + 1.0;
@@ -171,16 +177,18 @@ public:
             const int py = y_++;
             const double dy = py + 0.5 - image_.y;
             const double dys = dy * image_.s, dyc = dy * image_.c;
-            if (uConstant_ && !(dys >= 0.0 && dys < image_.sourceWidth)) continue;
-            if (vConstant_ && !(dyc >= 0.0 && dyc < image_.sourceHeight)) continue;
+            if ((uConstant_ || vConstant_) && !ConstantsInside(dys, dyc)) continue;
             const double startU = dy * uPerDy_, startV = dy * vPerDy_;
             const double from = std::max(startU + uLo_, startV + vLo_);
             const double to = std::min(startU + uHi_, startV + vHi_);
             if (from > to + twoSlack_) continue;
             // The ends are pinned to the box, which lies at or right of 0, before they are made
             // whole: there truncation is the floor, with no call.
-            const int x0 = CeilPinned(left_ + from, image_.box.x0, image_.box.x1);
-            const int x1 = PinToInt(right_ + to, image_.box.x0, image_.box.x1);
+            const double start = std::min(std::max(left_ + from, boxLeft_), boxRight_);
+            const double end = std::min(std::max(right_ + to, boxLeft_), boxRight_);
+            int x0 = static_cast<int>(start);
+            x0 += x0 < start ? 1 : 0;
+            const int x1 = static_cast<int>(end);
             if (x0 >= x1) continue;
             row = {py, x0, x1, dys, dyc};
             return true;
@@ -189,6 +197,12 @@ public:
     }
 
 private:
+    // At a right angle u or v is the same all along a row: whether it lies inside the image.
+    bool ConstantsInside(double dys, double dyc) const {
+        return (!uConstant_ || (dys >= 0.0 && dys < width_)) &&
+               (!vConstant_ || (dyc >= 0.0 && dyc < height_));
+    }
+
     // The value base + dx * slope (base = dy * baseSlope) lies in [0, size) for dx from
     // dy * perDy + lo to dy * perDy + hi. A constant value puts no bound on dx, and neither does
     // one that barely changes along the row: there the ends would be huge numbers whose rounding
@@ -206,6 +220,8 @@ private:
     const TurnedImage& image_;
     bool uConstant_;
     bool vConstant_;
+    double width_, height_;      // the image's size
+    double boxLeft_, boxRight_;  // the box's sides
     double uPerDy_, uLo_, uHi_;  // u's range of dx
     double vPerDy_, vLo_, vHi_;  // v's range of dx
     double twoSlack_;

@@ -1426,8 +1426,11 @@ Image BackEndPictureAsCanvas() {
 // changed rectangle found against it, and the picture brought up to the new frame.
 TEST_P(ChangedFrame, MatchesTheFrameDrawnFromScratch) {
     const ChangedFrameCase& c = GetParam();
-    for (const bool backEndKeepsPicture : {false, true}) {
+    for (const int run : {0, 1, 2, 3}) {
+        const bool backEndKeepsPicture = run % 2 == 1, wide = run < 2;
         SCOPED_TRACE(backEndKeepsPicture ? "the back end's picture" : "the canvas's own copy");
+        SCOPED_TRACE(wide ? "the wide loops" : "the plain loops");
+        UseWideLoops(wide);
         ForgetRecordedFrame();
         ClearCanvas();
         DrawFrame(baseFrame);
@@ -1456,6 +1459,7 @@ TEST_P(ChangedFrame, MatchesTheFrameDrawnFromScratch) {
         ExpectRect(changed, DifferingRect(shown, fresh));
         TakeChangedRect();
     }
+    UseWideLoops(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1500,6 +1504,78 @@ INSTANTIATE_TEST_SUITE_P(
         ChangedFrameCase{"ReadInTheMiddle", With(2, Moved(turned, -5, 9)), {}, 3},
         ChangedFrameCase{"ReadBeforeTheChange", With(4, Moved(stretched, 3, 3)), {}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A frame of random operations of every kind, anywhere on the window and across its edges: text
+// with characters the font has and has not, rectangles, lines, images at whole and fractional
+// positions, turned, tinted and half transparent, stretched with and without filtering.
+std::vector<FrameOp> RandomFrame(std::mt19937& random) {
+    std::uniform_real_distribution<double> across(-40.0, windowWidth + 40.0);
+    std::uniform_real_distribution<double> down(-40.0, windowHeight + 40.0);
+    std::uniform_real_distribution<double> size(-2.0, 90.0);
+    auto whole = [&](double v) { return random() % 2 ? std::floor(v) : v; };
+    static const char* const texts[] = {"PRESS SPACEBAR", "Figure 3", "  a b\tc\x80\x01 ~", "1",
+                                        "dummy is being used to move Neck"};
+    std::vector<FrameOp> frame;
+    for (int n = 5 + static_cast<int>(random() % 40); n > 0; n--) {
+        FrameOp op{static_cast<OpKind>(random() % 5),
+                   {whole(across(random)), whole(down(random)), size(random), size(random)}};
+        op.colour = random() % 3 ? Rgba{255, 255, 255, 255}
+                                 : Rgba{static_cast<std::uint8_t>(random()), 80, 200, 255};
+        if (op.kind == OpKind::line) op.p[2] = across(random), op.p[3] = down(random);
+        if (op.kind == OpKind::image) op.rotation = random() % 3 ? 0 : (random() % 3600) / 7.0;
+        if (op.kind == OpKind::text) op.text = texts[random() % std::size(texts)];
+        frame.push_back(op);
+    }
+    return frame;
+}
+
+// The wide loops and the plain loops must draw every frame to the same pixels, the frames after
+// it (where only the damage is drawn again, clipped to it) included, and find the same changed
+// rectangle in the same back end picture, red and blue swapped.
+TEST_F(CanvasTest, WideAndPlainLoopsDrawAndPresentAlike) {
+    if (!UseWideLoops(true)) GTEST_SKIP() << "no wide loops here";
+    std::mt19937 random(99);
+    for (int scene = 0; scene < 60; scene++) {
+        const std::vector<FrameOp> first = RandomFrame(random);
+        std::vector<FrameOp> second = first;
+        for (FrameOp& op : second) {
+            if (random() % 4 == 0) op.p[0] += 3.5, op.p[1] -= 2.25;
+            if (random() % 6 == 0) op.colour = {9, 200, 90, 255};
+        }
+        if (random() % 2) second.resize(second.size() / 2);
+        std::vector<Image> drawn[2];
+        std::vector<PixelRect> changed[2];
+        std::vector<std::vector<unsigned char>> pictures[2];
+        for (const bool wide : {true, false}) {
+            UseWideLoops(wide);
+            ForgetRecordedFrame();
+            ClearCanvas();
+            TakeChangedRect();
+            const PresentedPicture picture{backEndPicture.data(), static_cast<int>(rowBytes), true};
+            PresentFrom(&picture);
+            for (const std::vector<FrameOp>* frame :
+                 {&first, static_cast<const std::vector<FrameOp>*>(&second)}) {
+                DrawFrame(*frame);
+                changed[wide].push_back(TakeChangedRect());
+                drawn[wide].push_back(ReadBack(0, 0, windowWidth, windowHeight));
+                pictures[wide].push_back(backEndPicture);
+            }
+            PresentFrom(nullptr);
+        }
+        UseWideLoops(true);
+        for (int f = 0; f < 2; f++) {
+            const PixelRect differ = DifferingRect(drawn[true][f], drawn[false][f]);
+            ASSERT_TRUE(IsEmptyRect(differ))
+                << "scene " << scene << " frame " << f << ": pixels " << differ.x << "," << differ.y
+                << " " << differ.width << "x" << differ.height;
+            ASSERT_TRUE(pictures[true][f] == pictures[false][f])
+                << "scene " << scene << " frame " << f << ": the back end's picture";
+            const PixelRect a = changed[true][f], b = changed[false][f];
+            ASSERT_TRUE(a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height)
+                << "scene " << scene << " frame " << f;
+        }
+    }
+}
 
 // After drawing of every kind, at and over every edge, a clear leaves the whole canvas black.
 TEST_F(CanvasTest, ClearBlackensEverythingDrawn) {
