@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -161,6 +162,7 @@ public:
           height_(image.sourceHeight),
           boxLeft_(image.box.x0),
           boxRight_(image.box.x1),
+          lastRow_(image.box.y1 - 0.5),
           y_(image.box.y0) {
         const double slack =
             std::fabs(image.x) < 524288.0 && std::fabs(image.y) < 524288.0 ? 0.001 : 1.5;
@@ -173,34 +175,59 @@ public:
 
     // The next row with pixels to test; false after the last.
     bool Next(TurnedRow& row) {
-        while (y_ < image_.box.y1) {
-            const int py = y_++;
-            const double dy = py + 0.5 - image_.y;
-            const double dys = dy * image_.s, dyc = dy * image_.c;
-            if ((uConstant_ || vConstant_) && !ConstantsInside(dys, dyc)) continue;
-            const double startU = dy * uPerDy_, startV = dy * vPerDy_;
-            const double from = std::max(startU + uLo_, startV + vLo_);
-            const double to = std::min(startU + uHi_, startV + vHi_);
-            if (from > to + twoSlack_) continue;
-            // The ends are pinned to the box, which lies at or right of 0, before they are made
-            // whole: there truncation is the floor, with no call.
-            const double start = std::min(std::max(left_ + from, boxLeft_), boxRight_);
-            const double end = std::min(std::max(right_ + to, boxLeft_), boxRight_);
-            int x0 = static_cast<int>(start);
-            x0 += x0 < start ? 1 : 0;
-            const int x1 = static_cast<int>(end);
-            if (x0 >= x1) continue;
-            row = {py, x0, x1, dys, dyc};
-            return true;
+        for (;;) {
+            while (taken_ < batch) {
+                const int k = taken_++;
+                if (x0_[k] >= x1_[k]) continue;
+                row = {first_ + k, x0_[k], x1_[k], dys_[k], dyc_[k]};
+                return true;
+            }
+            if (y_ >= image_.box.y1) return false;
+            Refill();
         }
-        return false;
     }
 
 private:
-    // At a right angle u or v is the same all along a row: whether it lies inside the image.
-    bool ConstantsInside(double dys, double dyc) const {
-        return (!uConstant_ || (dys >= 0.0 && dys < width_)) &&
-               (!vConstant_ || (dyc >= 0.0 && dyc < height_));
+    static constexpr int batch = 4;
+    // Four values that the compiler keeps together in vector registers where the processor has
+    // them (the GCC and Clang vector extension, on every build).
+    typedef double Doubles __attribute__((vector_size(32)));
+    typedef std::int64_t Masks __attribute__((vector_size(32)));
+    typedef int Ints __attribute__((vector_size(16)));
+
+    // The next four rows, each worked out as a row on its own would be, without a choice per row.
+    // A row past the box, or whose u or v cannot be inside, gets an empty stretch.
+    void Refill() {
+        const Doubles lanes = {0.0, 1.0, 2.0, 3.0};
+        const Doubles dy = (static_cast<double>(y_) + lanes) + 0.5 - image_.y;
+        const Doubles dys = dy * image_.s, dyc = dy * image_.c;
+        const Doubles startU = dy * uPerDy_, startV = dy * vPerDy_;
+        const Doubles fromU = startU + uLo_, fromV = startV + vLo_;
+        const Doubles toU = startU + uHi_, toV = startV + vHi_;
+        const Doubles from = fromU > fromV ? fromU : fromV;
+        const Doubles to = toU < toV ? toU : toV;
+        Masks open = (from <= to + twoSlack_) & (static_cast<double>(y_) + lanes < lastRow_);
+        // At a right angle u or v is the same all along a row: inside the image or not.
+        if (uConstant_) open &= (dys >= 0.0) & (dys < width_);
+        if (vConstant_) open &= (dyc >= 0.0) & (dyc < height_);
+        // The ends are pinned to the box, which lies at or right of 0, before they are made
+        // whole: there truncation is the floor, with no call.
+        Doubles start = left_ + from, end = right_ + to;
+        start = start > boxLeft_ ? start : boxLeft_;
+        start = start < boxRight_ ? start : boxRight_;
+        end = end > boxLeft_ ? end : boxLeft_;
+        end = end < boxRight_ ? end : boxRight_;
+        const Ints whole = __builtin_convertvector(start, Ints);
+        const Ints x0 =
+            whole - __builtin_convertvector(__builtin_convertvector(whole, Doubles) < start, Ints);
+        const Ints x1 = __builtin_convertvector(end, Ints) & __builtin_convertvector(open, Ints);
+        std::memcpy(x0_, &x0, sizeof x0_);
+        std::memcpy(x1_, &x1, sizeof x1_);
+        std::memcpy(dys_, &dys, sizeof dys_);
+        std::memcpy(dyc_, &dyc, sizeof dyc_);
+        first_ = y_;
+        y_ += batch;
+        taken_ = 0;
     }
 
     // The value base + dx * slope (base = dy * baseSlope) lies in [0, size) for dx from
@@ -222,12 +249,19 @@ private:
     bool vConstant_;
     double width_, height_;      // the image's size
     double boxLeft_, boxRight_;  // the box's sides
+    double lastRow_;             // the box's bottom less a half: rows below it are past it
     double uPerDy_, uLo_, uHi_;  // u's range of dx
     double vPerDy_, vLo_, vHi_;  // v's range of dx
     double twoSlack_;
-    double left_;   // x - 0.5 less the slack: pixel x0 has the first centre from the range's start
-    double right_;  // the same for the end, past the last pixel
-    int y_;
+    double left_;    // x - 0.5 less the slack: pixel x0 has the first centre from the range's start
+    double right_;   // the same for the end, past the last pixel
+    int y_;          // the first row not worked out yet
+    int first_ = 0;  // the row of the batch's first
+    int taken_ = batch;          // the batch's rows handed out or passed over
+    alignas(16) int x0_[batch];  // each row's stretch
+    alignas(16) int x1_[batch];
+    alignas(32) double dys_[batch];  // and its dy sin r and dy cos r
+    alignas(32) double dyc_[batch];
 };
 
 // The canvas's inner loops in the processor's wide vector instructions, where it has them
