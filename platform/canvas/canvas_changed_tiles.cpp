@@ -75,44 +75,6 @@ void MarkWritten(const PixelBox& b) {
     }
 }
 
-// Calls visit(y, x0, x1) for each run [x0, x1) of pixel row y that the parts of tile row ty
-// cover, row by row: parts of neighbouring tiles that meet at the tile edge make one run, so a
-// wide picture is one run per row rather than one per tile. A row's runs depend only on which
-// parts hold it, so they are found once for each band of rows that the same parts hold.
-template <typename Visit>
-static void ForEachRun(const TilePart (&parts)[tilesAcross], int ty, Visit visit) {
-    int first = 0, last = tilesAcross - 1;  // the tiles with a part
-    while (first <= last && parts[first].rows == 0) first++;
-    while (last >= first && parts[last].rows == 0) last--;
-    // Bit r: row r is held by other parts than row r - 1 (row 0 always starts a band).
-    unsigned edges = 1;
-    for (int tx = first; tx <= last; tx++) edges |= parts[tx].rows ^ (parts[tx].rows << 1);
-    struct Run {
-        int x0, x1;
-    };
-    Run runs[tilesAcross];
-    for (int row = 0; row < tileHeight;) {
-        const unsigned later = (edges & 0xFFFFu) >> (row + 1);
-        const int end = later == 0 ? tileHeight : row + 1 + std::countr_zero(later);
-        const unsigned bit = 1u << row;
-        int count = 0;
-        for (int tx = first; tx <= last; tx++) {
-            const TilePart part = parts[tx];
-            if (!(part.rows & bit)) continue;
-            const int x0 = tx * tileWidth + part.x0, x1 = tx * tileWidth + part.x1;
-            if (count > 0 && runs[count - 1].x1 == x0) {
-                runs[count - 1].x1 = x1;
-            } else {
-                runs[count++] = {x0, x1};
-            }
-        }
-        for (int y = ty * tileHeight + row; y < ty * tileHeight + end; y++) {
-            for (int i = 0; i < count; i++) visit(y, runs[i].x0, runs[i].x1);
-        }
-        row = end;
-    }
-}
-
 // Opaque black as four bytes, the same on either byte order.
 static const std::uint32_t opaqueBlack = [] {
     const std::uint8_t bytes[4] = {0, 0, 0, 255};
@@ -263,55 +225,35 @@ void PresentFrom(const PresentedPicture* picture) {
 // runs are copied into the picture, so afterwards it shows the buffer everywhere.
 template <bool swapped>
 static PixelRect TakeChangedRectInto(std::uint8_t* shown, std::size_t pitch) {
-    const std::uint64_t touchedRows = canvas.touchedRows;
-    canvas.touchedRows = 0;
-    int rowLo = windowHeight, rowHi = -1, colLo = windowWidth, colHi = -1;
-    const bool wide = HaveWideLoops();
-    for (int ty = 0; ty < tilesDown; ty++) {
-        if (!(touchedRows & (std::uint64_t{1} << ty))) continue;
-        ForEachRun(canvas.touched[ty], ty, [&](int y, int left, int right) {
-            const int width = right - left;
-            const std::uint8_t* now = canvas.pixels.data() + y * rowBytes + left * 4;
-            std::uint8_t* was = shown + y * pitch + left * 4;
-            if (wide) {
-                const RunChange change = TakeRunChangesWide(now, was, width, swapped);
-                if (change.first < 0) return;
-                colLo = std::min(colLo, left + change.first);
-                colHi = std::max(colHi, left + change.last);
-                rowLo = std::min(rowLo, y);
-                rowHi = std::max(rowHi, y);
-                return;
-            }
-            if (SamePixels<swapped>(now, was, width)) return;
-            auto differs = [&](int i) {
-                return AsPresented<swapped>(Word(now, i)) != Word(was, i);
-            };
-            for (int i = 0; i < std::min(width, colLo - left); i++) {
-                if (!differs(i)) continue;
-                colLo = left + i;
-                break;
-            }
-            for (int i = width - 1; i > std::max(-1, colHi - left); i--) {
-                if (!differs(i)) continue;
-                colHi = left + i;
-                break;
-            }
-            rowLo = std::min(rowLo, y);
-            rowHi = std::max(rowHi, y);
-            CopyPixels<swapped>(now, was, width);
-        });
-        for (int tx = 0; tx < tilesAcross; tx++) canvas.touched[ty][tx] = {0, 0, 0};
-    }
-    if (rowHi < 0) return PixelRect{};
-    return PixelRect{colLo, rowLo, colHi - colLo + 1, rowHi - rowLo + 1};
+    return TakeTouchedChanges([&](int y, int left, int right, int& colLo, int& colHi) {
+        const int width = right - left;
+        const std::uint8_t* now = canvas.pixels.data() + y * rowBytes + left * 4;
+        std::uint8_t* was = shown + y * pitch + left * 4;
+        if (SamePixels<swapped>(now, was, width)) return false;
+        auto differs = [&](int i) { return AsPresented<swapped>(Word(now, i)) != Word(was, i); };
+        for (int i = 0; i < std::min(width, colLo - left); i++) {
+            if (!differs(i)) continue;
+            colLo = left + i;
+            break;
+        }
+        for (int i = width - 1; i > std::max(-1, colHi - left); i--) {
+            if (!differs(i)) continue;
+            colHi = left + i;
+            break;
+        }
+        CopyPixels<swapped>(now, was, width);
+        return true;
+    });
 }
 
 PixelRect TakeChangedRect() {
     SettleFrame();
     // A frame that repeated the one before touched nothing: no tile to look at.
     if (canvas.touchedRows == 0) return PixelRect{};
-    if (shownPixels == nullptr)
-        return TakeChangedRectInto<false>(canvas.presented.data(), rowBytes);
-    if (shownSwapped) return TakeChangedRectInto<true>(shownPixels, shownPitch);
-    return TakeChangedRectInto<false>(shownPixels, shownPitch);
+    std::uint8_t* shown = shownPixels ? shownPixels : canvas.presented.data();
+    const std::size_t pitch = shownPixels ? shownPitch : rowBytes;
+    const bool swapped = shownPixels && shownSwapped;
+    if (HaveWideLoops()) return TakeChangedRectWide(shown, pitch, swapped);
+    return swapped ? TakeChangedRectInto<true>(shown, pitch)
+                   : TakeChangedRectInto<false>(shown, pitch);
 }

@@ -273,14 +273,9 @@ bool CanDrawTurnedWide(const Image& image);
 void DrawTurnedWide(const TurnedImage& image);
 // Whether the wide loops serve: the processor has them, and the tests have not turned them off.
 bool HaveWideLoops();
-// The first and last pixel of a run of `count` canvas pixels (now) that differ from the presented
-// picture (was, its pixels as they are or with red and blue swapped), every differing pixel
-// written into the picture; first is -1 when the run shows as it is.
-struct RunChange {
-    int first;
-    int last;
-};
-RunChange TakeRunChangesWide(const std::uint8_t* now, std::uint8_t* was, int count, bool swapped);
+// TakeChangedRect for a presented picture at `shown`, rows `pitch` bytes apart, its pixels as the
+// canvas's or with red and blue swapped.
+PixelRect TakeChangedRectWide(std::uint8_t* shown, std::size_t pitch, bool swapped);
 // Writes `count` pixels of the same four bytes.
 void FillWide(std::uint8_t* pixels, int count, std::uint32_t pixel);
 // A row of `count` untinted image pixels under the mask rule, each opaque where its alpha is 128
@@ -295,6 +290,68 @@ bool UseWideLoops(bool use);
 
 // Changed tiles: records that pixels inside b may have been written.
 void MarkWritten(const PixelBox& b);
+// Calls visit(y, x0, x1) for each run [x0, x1) of pixel row y that the parts of tile row ty
+// cover, row by row: parts of neighbouring tiles that meet at the tile edge make one run, so a
+// wide picture is one run per row rather than one per tile. A row's runs depend only on which
+// parts hold it, so they are found once for each band of rows that the same parts hold.
+template <typename Visit>
+[[gnu::always_inline]] inline void ForEachRun(const TilePart (&parts)[tilesAcross], int ty,
+                                              Visit visit) {
+    int first = 0, last = tilesAcross - 1;  // the tiles with a part
+    while (first <= last && parts[first].rows == 0) first++;
+    while (last >= first && parts[last].rows == 0) last--;
+    // Bit r: row r is held by other parts than row r - 1 (row 0 always starts a band).
+    unsigned edges = 1;
+    for (int tx = first; tx <= last; tx++) edges |= parts[tx].rows ^ (parts[tx].rows << 1);
+    struct Run {
+        int x0, x1;
+    };
+    Run runs[tilesAcross];
+    for (int row = 0; row < tileHeight;) {
+        const unsigned later = (edges & 0xFFFFu) >> (row + 1);
+        const int end = later == 0 ? tileHeight : row + 1 + std::countr_zero(later);
+        const unsigned bit = 1u << row;
+        int count = 0;
+        for (int tx = first; tx <= last; tx++) {
+            const TilePart part = parts[tx];
+            if (!(part.rows & bit)) continue;
+            const int x0 = tx * tileWidth + part.x0, x1 = tx * tileWidth + part.x1;
+            if (count > 0 && runs[count - 1].x1 == x0) {
+                runs[count - 1].x1 = x1;
+            } else {
+                runs[count++] = {x0, x1};
+            }
+        }
+        for (int y = ty * tileHeight + row; y < ty * tileHeight + end; y++) {
+            for (int i = 0; i < count; i++) visit(y, runs[i].x0, runs[i].x1);
+        }
+        row = end;
+    }
+}
+
+// The touched parts of tiles, run by run: takeRun(y, left, right, colLo, colHi) compares the run
+// [left, right) of row y with the presented picture, writes what differs into the picture,
+// widens [colLo, colHi] to hold the run's differing columns and says whether any differed. The
+// smallest rectangle of what differed; the touched parts are forgotten.
+template <typename TakeRun>
+[[gnu::always_inline]] inline PixelRect TakeTouchedChanges(TakeRun takeRun) {
+    const std::uint64_t touchedRows = canvas.touchedRows;
+    canvas.touchedRows = 0;
+    int rowLo = windowHeight, rowHi = -1, colLo = windowWidth, colHi = -1;
+    for (int ty = 0; ty < tilesDown; ty++) {
+        if (!(touchedRows & (std::uint64_t{1} << ty))) continue;
+        ForEachRun(
+            canvas.touched[ty], ty, [&](int y, int left, int right) __attribute__((always_inline)) {
+                if (!takeRun(y, left, right, colLo, colHi)) return;
+                rowLo = std::min(rowLo, y);
+                rowHi = std::max(rowHi, y);
+            });
+        for (int tx = 0; tx < tilesAcross; tx++) canvas.touched[ty][tx] = {0, 0, 0};
+    }
+    if (rowHi < 0) return PixelRect{};
+    return PixelRect{colLo, rowLo, colHi - colLo + 1, rowHi - rowLo + 1};
+}
+
 // Blackens a box of the buffer and marks it as changed.
 void ClearBox(const PixelBox& b);
 // Blackens what was drawn since the last clear; everywhere else is black already.

@@ -3,6 +3,7 @@
 // since the last present eight pixels at a time. Each computes exactly what the
 // plain loop beside its caller computes, in the same double arithmetic, so the pixels are the
 // same on every machine; elsewhere (another processor, the browser) the plain loops serve.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
@@ -122,6 +123,12 @@ __attribute__((target("avx2"))) static inline __m256i Presented(const std::uint8
     return pixels;
 }
 
+// The first and last differing pixel of a run; first is -1 when none differs.
+struct RunChange {
+    int first;
+    int last;
+};
+
 // The differing pixels of a run as the eights that hold them are found: the first such eight and
 // the last, each with a bit for every differing pixel, from which the run's first and last
 // differing pixel follow at the end.
@@ -161,8 +168,8 @@ __attribute__((target("avx2"))) static inline __m256i Shown(const std::uint8_t* 
 // in a turn with a difference, each eight that holds a differing pixel is written into the
 // picture. The last pixels are loaded and stored by a mask.
 template <bool swapped>
-__attribute__((target("avx2"))) static RunChange TakeRunChangesAvx2(const std::uint8_t* now,
-                                                                    std::uint8_t* was, int count) {
+__attribute__((target("avx2"), always_inline)) inline RunChange TakeRunChangesAvx2(
+    const std::uint8_t* now, std::uint8_t* was, int count) {
     EightsFound found;
     int i = 0;
     for (; i + 32 <= count; i += 32) {
@@ -202,9 +209,25 @@ __attribute__((target("avx2"))) static RunChange TakeRunChangesAvx2(const std::u
     return found.Change();
 }
 
-RunChange TakeRunChangesWide(const std::uint8_t* now, std::uint8_t* was, int count, bool swapped) {
-    return swapped ? TakeRunChangesAvx2<true>(now, was, count)
-                   : TakeRunChangesAvx2<false>(now, was, count);
+// Every touched run compared in line.
+template <bool swapped>
+__attribute__((target("avx2"))) static PixelRect TakeChangedRectAvx2(std::uint8_t* shown,
+                                                                     std::size_t pitch) {
+    return TakeTouchedChanges([&](int y, int left, int right, int& colLo,
+                                  int& colHi) __attribute__((target("avx2"))) {
+        const RunChange change =
+            TakeRunChangesAvx2<swapped>(canvas.pixels.data() + y * rowBytes + left * 4,
+                                        shown + y * pitch + left * 4, right - left);
+        if (change.first < 0) return false;
+        colLo = std::min(colLo, left + change.first);
+        colHi = std::max(colHi, left + change.last);
+        return true;
+    });
+}
+
+PixelRect TakeChangedRectWide(std::uint8_t* shown, std::size_t pitch, bool swapped) {
+    return swapped ? TakeChangedRectAvx2<true>(shown, pitch)
+                   : TakeChangedRectAvx2<false>(shown, pitch);
 }
 
 // Thirty-two pixels a turn, then eight, and the last ones by a mask.
@@ -279,8 +302,8 @@ __attribute__((target("avx2"))) void DrawGlyphWide(std::uint8_t* cell, const std
 
 // Never called: HaveWideLoops and CanDrawTurnedWide say no where there are no wide loops.
 void DrawTurnedWide(const TurnedImage&) {}
-RunChange TakeRunChangesWide(const std::uint8_t*, std::uint8_t*, int, bool) {
-    return {-1, -1};
+PixelRect TakeChangedRectWide(std::uint8_t*, std::size_t, bool) {
+    return {};
 }
 void FillWide(std::uint8_t*, int, std::uint32_t) {}
 void DrawMaskedRowWide(std::uint8_t*, const std::uint8_t*, int) {}
