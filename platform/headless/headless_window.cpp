@@ -22,6 +22,8 @@ static double nextFrameMicros = frameMicros;
 static int flips = 0;
 static std::function<void(int)> flipObserver;
 static bool windowAvailable = true;
+static bool flippedSinceBatch = true;  // no batch was opened since the last flip
+static int queriesSinceBatch = 0;
 
 InputScript& InputScript::AtFrame(int frame) {
     time = static_cast<std::int64_t>(std::floor(frame * frameMicros));
@@ -78,6 +80,8 @@ void SetInputScript(const InputScript& input) {
     clockMicros = 0;
     nextFrameMicros = frameMicros;
     flips = 0;
+    flippedSinceBatch = true;
+    queriesSinceBatch = 0;
     ResetInputState();
 }
 
@@ -104,6 +108,7 @@ void Flip() {
     nextFrameMicros = clockMicros + frameMicros;
     flips++;
     NoteFrameShown();
+    flippedSinceBatch = true;
     if (flipObserver) flipObserver(flips);
 }
 
@@ -136,9 +141,19 @@ static void Apply(const ScriptEvent& event) {
 // one batch.
 void TakePendingEvents() {
     clockMicros++;
+    // Most queries come before the next event is due. Between events a batch is opened, as the
+    // real window does (at most once a millisecond), at the first query after a flip, when a
+    // quick tap's release falls due, and at every 16th query.
+    const bool eventDue =
+        nextEvent < script.size() ? script[nextEvent].timeMicros <= clockMicros : !endOfScriptDone;
+    if (!eventDue && !flippedSinceBatch && ++queriesSinceBatch < 16 &&
+        clockMicros < ReleaseDueMicros()) {
+        return;
+    }
+    queriesSinceBatch = 0;
+    flippedSinceBatch = false;
     StartTakingEvents(clockMicros);
-    // Most queries come before the next event is due.
-    if (nextEvent < script.size() && clockMicros < script[nextEvent].timeMicros) return;
+    if (!eventDue) return;
     while (nextEvent < script.size() && script[nextEvent].timeMicros <= clockMicros) {
         Apply(script[nextEvent++]);
     }

@@ -2,9 +2,11 @@
 // back end.
 #include "platform/input/input_bookkeeping.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <ctime>
+#include <limits>
 
 #include "platform/input.h"
 #include "platform/window.h"
@@ -77,6 +79,14 @@ void TakeButtonChange(int button, bool down, std::int64_t nowMicros) {
     } else {
         buttonDown[button] = false;
     }
+}
+
+std::int64_t ReleaseDueMicros() {
+    std::int64_t due = std::numeric_limits<std::int64_t>::max();
+    for (int button : {mouseLeft, mouseRight}) {
+        if (releaseDueAt[button] != 0) due = std::min(due, releaseDueAt[button]);
+    }
+    return due;
 }
 
 void CountKeyHit(int keyCode) {

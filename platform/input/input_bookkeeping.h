@@ -24,6 +24,9 @@ void StartTakingEvents(std::int64_t nowMicros);
 // and released between two queries of a program that reads input, counts as down for a short
 // while, so the frame that follows still sees it.
 void TakeButtonChange(int button, bool down, std::int64_t nowMicros);
+// The back end's clock time at which a quick tap's release is due, or the largest time when no
+// release is waiting: a back end that opens batches less often than it is asked opens one then.
+std::int64_t ReleaseDueMicros();
 // A key-down event that is not an auto-repeat, by the program's key code.
 void CountKeyHit(int keyCode);
 void SetMousePosition(int x, int y);
