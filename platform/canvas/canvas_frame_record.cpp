@@ -140,16 +140,25 @@ static bool SameText(const std::string& recorded, std::string_view text) {
     const char* a = recorded.data();
     const char* b = text.data();
     std::size_t left = text.size();
-    for (; left >= 8; left -= 8, a += 8, b += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y) return false;
+    auto same = [](const char* x, const char* y, std::size_t bytes) {
+        std::uint64_t p = 0, q = 0;
+        std::memcpy(&p, x, bytes);
+        std::memcpy(&q, y, bytes);
+        return p == q;
+    };
+    if (left < 8) {
+        // Two loads that may overlap cover one to seven bytes.
+        if (left >= 4) return same(a, b, 4) && same(a + left - 4, b + left - 4, 4);
+        for (; left > 0; left--) {
+            if (*a++ != *b++) return false;
+        }
+        return true;
     }
-    for (; left > 0; left--) {
-        if (*a++ != *b++) return false;
+    for (; left > 8; left -= 8, a += 8, b += 8) {
+        if (!same(a, b, 8)) return false;
     }
-    return true;
+    // The last eight bytes, overlapping those compared before.
+    return same(a + left - 8, b + left - 8, 8);
 }
 
 // Whether the recorded operation at the frame's place is this one, under the current colour and

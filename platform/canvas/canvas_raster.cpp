@@ -195,10 +195,16 @@ static void RotationCosSin(double degrees, double& c, double& s) {
 
 // Each channel is pinned to 0..255.
 void SetColour(int red, int green, int blue) {
-    canvas.colour[0] = static_cast<std::uint8_t>(std::clamp(red, 0, 255));
-    canvas.colour[1] = static_cast<std::uint8_t>(std::clamp(green, 0, 255));
-    canvas.colour[2] = static_cast<std::uint8_t>(std::clamp(blue, 0, 255));
-    canvas.white = canvas.colour[0] == 255 && canvas.colour[1] == 255 && canvas.colour[2] == 255;
+    // All three in range, as they nearly always are, when no bit above the eighth is set.
+    if (static_cast<unsigned>(red | green | blue) > 255u) {
+        red = std::clamp(red, 0, 255);
+        green = std::clamp(green, 0, 255);
+        blue = std::clamp(blue, 0, 255);
+    }
+    canvas.colour[0] = static_cast<std::uint8_t>(red);
+    canvas.colour[1] = static_cast<std::uint8_t>(green);
+    canvas.colour[2] = static_cast<std::uint8_t>(blue);
+    canvas.white = (red & green & blue) == 255;
 }
 
 // Kept as given; DrawImage reduces it modulo 360.

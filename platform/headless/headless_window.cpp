@@ -3,6 +3,7 @@
 // shared bookkeeping's, as on the real window.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/canvas/canvas_present.h"
 #include "platform/headless/headless_script.h"
@@ -24,6 +25,18 @@ static std::function<void(int)> flipObserver;
 static bool windowAvailable = true;
 static bool flippedSinceBatch = true;  // no batch was opened since the last flip
 static int queriesSinceBatch = 0;
+static std::int64_t nextDueMicros = 0;  // the clock time of the script's next event or its end
+
+// When the script has something for a query next: its next event, else the end of the script.
+static void NoteNextDue() {
+    if (nextEvent < script.size()) {
+        nextDueMicros = script[nextEvent].timeMicros;
+    } else if (!endOfScriptDone) {
+        nextDueMicros = (script.empty() ? 0 : script.back().timeMicros) + endOfScriptMicros + 1;
+    } else {
+        nextDueMicros = std::numeric_limits<std::int64_t>::max();
+    }
+}
 
 InputScript& InputScript::AtFrame(int frame) {
     time = static_cast<std::int64_t>(std::floor(frame * frameMicros));
@@ -82,6 +95,7 @@ void SetInputScript(const InputScript& input) {
     flips = 0;
     flippedSinceBatch = true;
     queriesSinceBatch = 0;
+    NoteNextDue();
     ResetInputState();
 }
 
@@ -144,8 +158,7 @@ void TakePendingEvents() {
     // Most queries come before the next event is due. Between events a batch is opened, as the
     // real window does (at most once a millisecond), at the first query after a flip, when a
     // quick tap's release falls due, and at every 16th query.
-    const bool eventDue =
-        nextEvent < script.size() ? script[nextEvent].timeMicros <= clockMicros : !endOfScriptDone;
+    const bool eventDue = clockMicros >= nextDueMicros;
     if (!eventDue && !flippedSinceBatch && ++queriesSinceBatch < 16 &&
         clockMicros < ReleaseDueMicros()) {
         return;
@@ -166,4 +179,5 @@ void TakePendingEvents() {
         CountKeyHit(keyEscape);
         RequestClose();
     }
+    NoteNextDue();
 }

@@ -82,6 +82,10 @@ void TakeButtonChange(int button, bool down, std::int64_t nowMicros) {
 }
 
 std::int64_t ReleaseDueMicros() {
+    // Most queries come with no release waiting.
+    if ((releaseDueAt[mouseLeft] | releaseDueAt[mouseRight]) == 0) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
     std::int64_t due = std::numeric_limits<std::int64_t>::max();
     for (int button : {mouseLeft, mouseRight}) {
         if (releaseDueAt[button] != 0) due = std::min(due, releaseDueAt[button]);
