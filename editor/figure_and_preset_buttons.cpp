@@ -70,7 +70,7 @@ void FigureAndPresetButtons() {
     }
     SetColour(0, 0, 0);
     for (int folder = firstFigureFolder; folder <= lastFigureFolder; folder++) {
-        DrawText(std::to_string(folder), FigureButtonX(folder) + 5, 493);
+        DrawText(DigitLabel(folder), FigureButtonX(folder) + 5, 493);
     }
     SetColour(255, 255, 255);
     DrawText("You Can HOLD FUNNY", 20, 580);

@@ -165,8 +165,11 @@ static bool SameText(const std::string& recorded, std::string_view text) {
 // rotation, with the same values bit for bit.
 static bool RepeatsNext(OpKind kind, const double (&p)[4], std::string_view text,
                         const Image* image) {
-    if (record.count >= record.ops.size()) return false;
-    const DrawOp& op = record.ops[record.count];
+    // The frame's place is at most one past the record's end: compared as iterators, with no
+    // division by the size of an operation.
+    const auto place = record.ops.begin() + static_cast<std::ptrdiff_t>(record.count);
+    if (place == record.ops.end()) return false;
+    const DrawOp& op = *place;
     if (op.kind != kind || op.colour[0] != canvas.colour[0] || op.colour[1] != canvas.colour[1] ||
         op.colour[2] != canvas.colour[2] || !SameBits(op.p, p, 4)) {
         return false;

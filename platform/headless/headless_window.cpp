@@ -26,6 +26,7 @@ static bool windowAvailable = true;
 static bool flippedSinceBatch = true;  // no batch was opened since the last flip
 static int queriesSinceBatch = 0;
 static std::int64_t nextDueMicros = 0;  // the clock time of the script's next event or its end
+static std::int64_t releaseDueMicros = 0;  // when the input state's next quick tap release is due
 
 // When the script has something for a query next: its next event, else the end of the script.
 static void NoteNextDue() {
@@ -97,6 +98,7 @@ void SetInputScript(const InputScript& input) {
     queriesSinceBatch = 0;
     NoteNextDue();
     ResetInputState();
+    releaseDueMicros = ReleaseDueMicros();
 }
 
 void SetFlipObserver(std::function<void(int flips)> observer) {
@@ -151,6 +153,8 @@ static void Apply(const ScriptEvent& event) {
     }
 }
 
+static void TakeDueEvents();
+
 // An input query: time moves on by a microsecond and every event that is due is applied, as
 // one batch.
 void TakePendingEvents() {
@@ -160,13 +164,20 @@ void TakePendingEvents() {
     // quick tap's release falls due, and at every 16th query.
     const bool eventDue = clockMicros >= nextDueMicros;
     if (!eventDue && !flippedSinceBatch && ++queriesSinceBatch < 16 &&
-        clockMicros < ReleaseDueMicros()) {
+        clockMicros < releaseDueMicros) {
         return;
     }
     queriesSinceBatch = 0;
     flippedSinceBatch = false;
     StartTakingEvents(clockMicros);
-    if (!eventDue) return;
+    if (eventDue) TakeDueEvents();
+    // A release only falls due after a quick tap, which comes in a batch; one that the program
+    // flushes in between only makes a batch come early.
+    releaseDueMicros = ReleaseDueMicros();
+}
+
+// Applies the script's events that are due, and the end of the script once it is due.
+static void TakeDueEvents() {
     while (nextEvent < script.size() && script[nextEvent].timeMicros <= clockMicros) {
         Apply(script[nextEvent++]);
     }
