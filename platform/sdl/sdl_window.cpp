@@ -165,7 +165,10 @@ void TakePendingEvents() {
     // Presenting through the shared image, the connection is read once first, and when it brought
     // nothing but the image's completion, SDL is not asked (it would read twice more to find
     // nothing).
-    if (!shmPresent || ShmOtherEventsWaiting()) SDL_PumpEvents();
+    if (!shmPresent || ShmOtherEventsWaiting()) {
+        SDL_PumpEvents();
+        if (shmPresent) NoteShmConnectionUsed();
+    }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (event.type) {
@@ -207,5 +210,6 @@ void TakePendingEvents() {
     if (AnyButtonDown() != mouseCaptured) {
         mouseCaptured = AnyButtonDown();
         SDL_CaptureMouse(mouseCaptured ? SDL_TRUE : SDL_FALSE);
+        if (shmPresent) NoteShmConnectionUsed();
     }
 }
