@@ -110,8 +110,11 @@ void ClearDrawnTiles() {
 }
 
 void ClearBox(const PixelBox& b) {
-    const bool wide = HaveWideLoops();
-    for (int y = b.y0; y < b.y1; y++) Blacken(PixelAt(b.x0, y), b.x1 - b.x0, wide);
+    if (HaveWideLoops()) {
+        FillBoxWide(b, opaqueBlack);
+    } else {
+        for (int y = b.y0; y < b.y1; y++) Blacken(PixelAt(b.x0, y), b.x1 - b.x0, false);
+    }
     for (int ty = b.y0 / tileHeight; ty <= (b.y1 - 1) / tileHeight; ty++) {
         for (int tx = b.x0 / tileWidth; tx <= (b.x1 - 1) / tileWidth; tx++) {
             Touch(tx, ty, PartOf(tx, ty, b));

@@ -429,13 +429,18 @@ struct ImagePlacement {
     PixelBox box;
 };
 
+// A whole number, for a value known to lie within +-2^28.
+static bool IsWhole(double v) {
+    return v == static_cast<double>(static_cast<std::int64_t>(v));
+}
+
 static ImagePlacement PlaceImage(const Image& image, double x, double y) {
     ImagePlacement place{1.0, 0.0, false, emptyBox};
     if (!IsDrawable(image) || !std::isfinite(x) || !std::isfinite(y)) return place;
     RotationCosSin(canvas.rotation, place.c, place.s);
     const double c = place.c, s = place.s;
-    if (c == 1.0 && s == 0.0 && x == std::floor(x) && y == std::floor(y) &&
-        std::fabs(x) < coordLimit && std::fabs(y) < coordLimit) {
+    if (c == 1.0 && s == 0.0 && std::fabs(x) < coordLimit && std::fabs(y) < coordLimit &&
+        IsWhole(x) && IsWhole(y)) {
         const int left = static_cast<int>(x), top = static_cast<int>(y);
         place.aligned = true;
         place.box = ClipToWindow(left, top, std::int64_t{left} + image.width,
@@ -445,18 +450,19 @@ static ImagePlacement PlaceImage(const Image& image, double x, double y) {
     const double w = image.width, h = image.height;
     // Corners of the image on screen: image point (px, py) lands at
     // (x + px cos r - py sin r, y + px sin r + py cos r).
-    const double cornerX[4] = {x, x + w * c, x - h * s, x + w * c - h * s};
-    const double cornerY[4] = {y, y + w * s, y + h * c, y + w * s + h * c};
-    const double minX = *std::min_element(cornerX, cornerX + 4);
-    const double maxX = *std::max_element(cornerX, cornerX + 4);
-    const double minY = *std::min_element(cornerY, cornerY + 4);
-    const double maxY = *std::max_element(cornerY, cornerY + 4);
+    const double wc = w * c, ws = w * s, hc = h * c, hs = h * s;
+    const double cornerX[4] = {x, x + wc, x - hs, x + wc - hs};
+    const double cornerY[4] = {y, y + ws, y + hc, y + ws + hc};
+    double minX = cornerX[0], maxX = cornerX[0], minY = cornerY[0], maxY = cornerY[0];
+    for (int i = 1; i < 4; i++) {
+        minX = std::min(minX, cornerX[i]), maxX = std::max(maxX, cornerX[i]);
+        minY = std::min(minY, cornerY[i]), maxY = std::max(maxY, cornerY[i]);
+    }
     // Pixels whose centre can fall inside, one pixel of slack on each side; the per-pixel test
-    // decides.
-    place.box = {PinToInt(std::floor(minX - 0.5), 0, windowWidth),
-                 PinToInt(std::floor(minY - 0.5), 0, windowHeight),
-                 PinToInt(std::ceil(maxX + 0.5), 0, windowWidth),
-                 PinToInt(std::ceil(maxY + 0.5), 0, windowHeight)};
+    // decides. Pinned to the window, which starts at 0, the floor is a truncation and the
+    // ceiling a truncation moved up.
+    place.box = {PinToInt(minX - 0.5, 0, windowWidth), PinToInt(minY - 0.5, 0, windowHeight),
+                 CeilPinned(maxX + 0.5, 0, windowWidth), CeilPinned(maxY + 0.5, 0, windowHeight)};
     return place;
 }
 

@@ -231,8 +231,9 @@ PixelRect TakeChangedRectWide(std::uint8_t* shown, std::size_t pitch, bool swapp
 }
 
 // Thirty-two pixels a turn, then eight, and the last ones by a mask.
-__attribute__((target("avx2"))) void FillWide(std::uint8_t* pixels, int count,
-                                              std::uint32_t pixel) {
+__attribute__((target("avx2"), always_inline)) static inline void FillRow(std::uint8_t* pixels,
+                                                                          int count,
+                                                                          std::uint32_t pixel) {
     const __m256i value = _mm256_set1_epi32(static_cast<int>(pixel));
     __m256i* at = reinterpret_cast<__m256i*>(pixels);
     int i = 0;
@@ -246,6 +247,15 @@ __attribute__((target("avx2"))) void FillWide(std::uint8_t* pixels, int count,
     if (i < count) {
         _mm256_maskstore_epi32(reinterpret_cast<int*>(at), LanesBefore(count - i), value);
     }
+}
+
+__attribute__((target("avx2"))) void FillWide(std::uint8_t* pixels, int count,
+                                              std::uint32_t pixel) {
+    FillRow(pixels, count, pixel);
+}
+
+__attribute__((target("avx2"))) void FillBoxWide(const PixelBox& box, std::uint32_t pixel) {
+    for (int y = box.y0; y < box.y1; y++) FillRow(PixelAt(box.x0, y), box.x1 - box.x0, pixel);
 }
 
 // Eight pixels a turn: each source pixel's alpha 128 and up is its top bit, which is what the
@@ -306,6 +316,7 @@ PixelRect TakeChangedRectWide(std::uint8_t*, std::size_t, bool) {
     return {};
 }
 void FillWide(std::uint8_t*, int, std::uint32_t) {}
+void FillBoxWide(const PixelBox&, std::uint32_t) {}
 void DrawMaskedRowWide(std::uint8_t*, const std::uint8_t*, int) {}
 void DrawGlyphWide(std::uint8_t*, const std::uint8_t*, std::uint32_t) {}
 
