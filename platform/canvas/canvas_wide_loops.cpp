@@ -54,17 +54,29 @@ __attribute__((target("avx2"))) static inline __m128i Floors(__m256d value) {
     return _mm256_cvttpd_epi32(_mm256_floor_pd(value));
 }
 
-// Eight pixels a turn, as two groups of four in double. The lanes' pixel centres are whole
-// numbers and a half, exact in double, so dx, u and v are the plain loop's to the last bit (the
-// products are not fused with the sums: only AVX2 is asked for, not FMA). A lane is drawn when
+// Eight pixels a turn, as two groups of four in double. The pixel centres are whole numbers and
+// a half, exact in double, so dx, u and v are the plain loop's to the last bit (the products are
+// not fused with the sums: only AVX2 is asked for, not FMA). A lane is drawn when
 // floor u and floor v lie inside the image, which is the plain loop's test, and when its source
 // pixel's alpha is 128 or more: that is the pixel's top bit, which is what the masked store looks
 // at.
 __attribute__((target("avx2"))) void DrawTurnedWide(const TurnedImage& image) {
-    const __m256d x = _mm256_set1_pd(image.x), c = _mm256_set1_pd(image.c);
-    const __m256d s = _mm256_set1_pd(image.s), eight = _mm256_set1_pd(8.0);
-    const __m256d firstCentres = _mm256_setr_pd(0.5, 1.5, 2.5, 3.5);
-    const __m256d nextCentres = _mm256_setr_pd(4.5, 5.5, 6.5, 7.5);
+    // dx cos r and dx sin r depend on the column only, so they are worked out once for every
+    // column of the box and eight past it (for the lanes past a row's end, which draw nothing),
+    // four at a time.
+    alignas(32) double dxCos[windowWidth + 12], dxSin[windowWidth + 12];
+    {
+        const __m256d x = _mm256_set1_pd(image.x), c = _mm256_set1_pd(image.c);
+        const __m256d s = _mm256_set1_pd(image.s), four = _mm256_set1_pd(4.0);
+        __m256d centre =
+            _mm256_add_pd(_mm256_set1_pd(image.box.x0), _mm256_setr_pd(0.5, 1.5, 2.5, 3.5));
+        for (int i = 0; i < image.box.x1 - image.box.x0 + 8; i += 4) {
+            const __m256d dx = _mm256_sub_pd(centre, x);
+            _mm256_store_pd(dxCos + i, _mm256_mul_pd(dx, c));
+            _mm256_store_pd(dxSin + i, _mm256_mul_pd(dx, s));
+            centre = _mm256_add_pd(centre, four);
+        }
+    }
     const __m256i lastU = _mm256_set1_epi32(image.sourceWidth - 1);
     const __m256i lastV = _mm256_set1_epi32(image.sourceHeight - 1);
     const __m256i width = _mm256_set1_epi32(image.sourceWidth);
@@ -75,18 +87,19 @@ __attribute__((target("avx2"))) void DrawTurnedWide(const TurnedImage& image) {
     TurnedRows rows(image);
     for (TurnedRow row; rows.Next(row);) {
         const __m256d dys = _mm256_set1_pd(row.dys), dyc = _mm256_set1_pd(row.dyc);
-        const __m256d start = _mm256_set1_pd(row.x0);
-        __m256d centreA = _mm256_add_pd(start, firstCentres);
-        __m256d centreB = _mm256_add_pd(start, nextCentres);
         __m256i left = _mm256_set1_epi32(row.x1 - row.x0);
         int* dst = reinterpret_cast<int*>(PixelAt(row.x0, row.y));
-        for (int i = row.x0; i < row.x1; i += 8, dst += 8) {
-            const __m256d dxA = _mm256_sub_pd(centreA, x), dxB = _mm256_sub_pd(centreB, x);
-            // -dx sin r + dy cos r: negating a product is exact, so v is the same sum.
-            const __m256i su = _mm256_set_m128i(Floors(_mm256_add_pd(_mm256_mul_pd(dxB, c), dys)),
-                                                Floors(_mm256_add_pd(_mm256_mul_pd(dxA, c), dys)));
-            const __m256i sv = _mm256_set_m128i(Floors(_mm256_sub_pd(dyc, _mm256_mul_pd(dxB, s))),
-                                                Floors(_mm256_sub_pd(dyc, _mm256_mul_pd(dxA, s))));
+        const double* columnCos = dxCos + (row.x0 - image.box.x0);
+        const double* columnSin = dxSin + (row.x0 - image.box.x0);
+        for (int i = 0; i < row.x1 - row.x0; i += 8, dst += 8) {
+            // u = dx cos r + dy sin r; -dx sin r + dy cos r, since negating a product is exact,
+            // is v's same sum.
+            const __m256i su =
+                _mm256_set_m128i(Floors(_mm256_add_pd(_mm256_loadu_pd(columnCos + i + 4), dys)),
+                                 Floors(_mm256_add_pd(_mm256_loadu_pd(columnCos + i), dys)));
+            const __m256i sv =
+                _mm256_set_m128i(Floors(_mm256_sub_pd(dyc, _mm256_loadu_pd(columnSin + i + 4))),
+                                 Floors(_mm256_sub_pd(dyc, _mm256_loadu_pd(columnSin + i))));
             // Negative in a lane whose sample lies outside the image.
             const __m256i outside = _mm256_or_si256(
                 _mm256_or_si256(su, sv),
@@ -96,8 +109,6 @@ __attribute__((target("avx2"))) void DrawTurnedWide(const TurnedImage& image) {
             const __m256i pixels =
                 _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), source, index, take, 4);
             _mm256_maskstore_epi32(dst, pixels, _mm256_or_si256(pixels, opaque));
-            centreA = _mm256_add_pd(centreA, eight);
-            centreB = _mm256_add_pd(centreB, eight);
             left = _mm256_sub_epi32(left, step);
         }
     }
