@@ -83,15 +83,6 @@ static const std::uint32_t opaqueBlack = [] {
     return pixel;
 }();
 
-// Makes `count` pixels opaque black, by the wide loop or by a copy of a black row.
-static void Blacken(std::uint8_t* pixels, int count, bool wide) {
-    if (wide) {
-        FillWide(pixels, count, opaqueBlack);
-    } else {
-        std::memcpy(pixels, canvas.blackRow.data(), static_cast<std::size_t>(count) * 4);
-    }
-}
-
 // Blackens the drawn part of every tile, row by row: a line of text crossing a tile blackens
 // its own rows, not the whole tile.
 void ClearDrawnTiles() {
@@ -100,8 +91,14 @@ void ClearDrawnTiles() {
     canvas.drawnRows = 0;
     for (int ty = 0; ty < tilesDown; ty++) {
         if (!(rows & (std::uint64_t{1} << ty))) continue;
-        ForEachRun(canvas.drawn[ty], ty,
-                   [wide](int y, int x0, int x1) { Blacken(PixelAt(x0, y), x1 - x0, wide); });
+        if (wide) {
+            FillRunsWide(canvas.drawn[ty], ty, opaqueBlack);
+        } else {
+            ForEachRun(canvas.drawn[ty], ty, [](int y, int x0, int x1) {
+                std::memcpy(PixelAt(x0, y), canvas.blackRow.data(),
+                            static_cast<std::size_t>(x1 - x0) * 4);
+            });
+        }
         for (int tx = 0; tx < tilesAcross; tx++) {
             Touch(tx, ty, canvas.drawn[ty][tx]);
             canvas.drawn[ty][tx] = {0, 0, 0};
@@ -113,7 +110,10 @@ void ClearBox(const PixelBox& b) {
     if (HaveWideLoops()) {
         FillBoxWide(b, opaqueBlack);
     } else {
-        for (int y = b.y0; y < b.y1; y++) Blacken(PixelAt(b.x0, y), b.x1 - b.x0, false);
+        const std::size_t bytes = static_cast<std::size_t>(b.x1 - b.x0) * 4;
+        for (int y = b.y0; y < b.y1; y++) {
+            std::memcpy(PixelAt(b.x0, y), canvas.blackRow.data(), bytes);
+        }
     }
     for (int ty = b.y0 / tileHeight; ty <= (b.y1 - 1) / tileHeight; ty++) {
         for (int tx = b.x0 / tileWidth; tx <= (b.x1 - 1) / tileWidth; tx++) {

@@ -276,10 +276,10 @@ bool HaveWideLoops();
 // TakeChangedRect for a presented picture at `shown`, rows `pitch` bytes apart, its pixels as the
 // canvas's or with red and blue swapped.
 PixelRect TakeChangedRectWide(std::uint8_t* shown, std::size_t pitch, bool swapped);
-// Writes `count` pixels of the same four bytes.
-void FillWide(std::uint8_t* pixels, int count, std::uint32_t pixel);
-// The same for every pixel of a box.
+// Writes the same four bytes into every pixel of a box.
 void FillBoxWide(const PixelBox& box, std::uint32_t pixel);
+// The same for every run of tile row ty that the parts cover (as ForEachRun finds them).
+void FillRunsWide(const TilePart (&parts)[tilesAcross], int ty, std::uint32_t pixel);
 // A row of `count` untinted image pixels under the mask rule, each opaque where its alpha is 128
 // or more and left alone elsewhere.
 void DrawMaskedRowWide(std::uint8_t* dst, const std::uint8_t* src, int count);

@@ -321,7 +321,7 @@ void RasterRect(double x, double y, double width, double height) {
     if (HaveWideLoops()) {
         std::uint32_t colour;
         std::memcpy(&colour, canvas.colour, 4);
-        for (int yy = b.y0; yy < b.y1; yy++) FillWide(PixelAt(b.x0, yy), b.x1 - b.x0, colour);
+        FillBoxWide(b, colour);
         MarkWritten(b);
         return;
     }

@@ -241,18 +241,15 @@ PixelRect TakeChangedRectWide(std::uint8_t* shown, std::size_t pitch, bool swapp
                    : TakeChangedRectAvx2<false>(shown, pitch);
 }
 
-// Thirty-two pixels a turn, then eight, and the last ones by a mask.
+// Sixty-four pixels a turn, then eight, and the last ones by a mask.
 __attribute__((target("avx2"), always_inline)) static inline void FillRow(std::uint8_t* pixels,
                                                                           int count,
                                                                           std::uint32_t pixel) {
     const __m256i value = _mm256_set1_epi32(static_cast<int>(pixel));
     __m256i* at = reinterpret_cast<__m256i*>(pixels);
     int i = 0;
-    for (; i + 32 <= count; i += 32, at += 4) {
-        _mm256_storeu_si256(at, value);
-        _mm256_storeu_si256(at + 1, value);
-        _mm256_storeu_si256(at + 2, value);
-        _mm256_storeu_si256(at + 3, value);
+    for (; i + 64 <= count; i += 64, at += 8) {
+        for (int k = 0; k < 8; k++) _mm256_storeu_si256(at + k, value);
     }
     for (; i + 8 <= count; i += 8, at++) _mm256_storeu_si256(at, value);
     if (i < count) {
@@ -260,9 +257,12 @@ __attribute__((target("avx2"), always_inline)) static inline void FillRow(std::u
     }
 }
 
-__attribute__((target("avx2"))) void FillWide(std::uint8_t* pixels, int count,
-                                              std::uint32_t pixel) {
-    FillRow(pixels, count, pixel);
+__attribute__((target("avx2"))) void FillRunsWide(const TilePart (&parts)[tilesAcross], int ty,
+                                                  std::uint32_t pixel) {
+    ForEachRun(
+        parts, ty, [pixel](int y, int x0, int x1) __attribute__((target("avx2"))) {
+            FillRow(PixelAt(x0, y), x1 - x0, pixel);
+        });
 }
 
 __attribute__((target("avx2"))) void FillBoxWide(const PixelBox& box, std::uint32_t pixel) {
@@ -326,7 +326,7 @@ void DrawTurnedWide(const TurnedImage&) {}
 PixelRect TakeChangedRectWide(std::uint8_t*, std::size_t, bool) {
     return {};
 }
-void FillWide(std::uint8_t*, int, std::uint32_t) {}
+void FillRunsWide(const TilePart (&)[tilesAcross], int, std::uint32_t) {}
 void FillBoxWide(const PixelBox&, std::uint32_t) {}
 void DrawMaskedRowWide(std::uint8_t*, const std::uint8_t*, int) {}
 void DrawGlyphWide(std::uint8_t*, const std::uint8_t*, std::uint32_t) {}
