@@ -257,11 +257,11 @@ private:
     double right_;   // the same for the end, past the last pixel
     int y_;          // the first row not worked out yet
     int first_ = 0;  // the row of the batch's first
-    int taken_ = batch;          // the batch's rows handed out or passed over
-    alignas(16) int x0_[batch];  // each row's stretch
-    alignas(16) int x1_[batch];
-    alignas(32) double dys_[batch];  // and its dy sin r and dy cos r
-    alignas(32) double dyc_[batch];
+    int taken_ = batch;  // the batch's rows handed out or passed over
+    int x0_[batch];      // each row's stretch
+    int x1_[batch];
+    double dys_[batch];  // and its dy sin r and dy cos r
+    double dyc_[batch];
 };
 
 // The canvas's inner loops in the processor's wide vector instructions, where it has them

@@ -1,8 +1,8 @@
 // The canvas's inner loops in wide vector instructions (AVX2 on x86-64), chosen at run time when
-// the processor has them: turned images eight pixels at a time, and the search for what changed
-// since the last present eight pixels at a time. Each computes exactly what the
-// plain loop beside its caller computes, in the same double arithmetic, so the pixels are the
-// same on every machine; elsewhere (another processor, the browser) the plain loops serve.
+// the processor has them: turned images, text, fills, unturned images and the search for what
+// changed since the last present, eight pixels at a time. Each gives exactly what the plain loop
+// beside its caller gives, in the same arithmetic, so the pixels are the same on every machine;
+// elsewhere (another processor, Windows, the browser) the plain loops serve.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -13,7 +13,9 @@
 #include "platform/canvas/canvas_internal.h"
 #include "platform/canvas/font8x16.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Not on Windows: there the stack is kept aligned to 16 bytes only, and GCC does not align it
+// further for the 32-byte values that AVX code puts there.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
 #include <immintrin.h>
 #define CANVAS_WIDE_LOOPS 1
 #else
