@@ -1,7 +1,9 @@
 # The libraries each build links. Linux links the system's libpng, zlib, SDL2 and X11; the
-# cross builds (Windows, web) build what they need from source; GoogleTest and Google Benchmark
-# are needed only by the tests and benchmarks, which are configured when GoogleTest is found.
+# cross builds (Windows, web) compile libpng and zlib from the same versions' sources
+# (PngFromSource.cmake) and GoogleTest from Debian's; GoogleTest and Google Benchmark are needed
+# only by the tests and benchmarks, which are configured when GoogleTest is found.
 find_package(Threads REQUIRED)
+include(PngFromSource)
 
 # GoogleTest from Debian's sources (package googletest), built for the target by a cross build.
 set(VORNISKA_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
@@ -22,6 +24,9 @@ function(AddGoogleTestFromSource)
 endfunction()
 
 if(WIN32 OR EMSCRIPTEN)
+  enable_language(C)
+  AddZlibFromSource()
+  AddPngFromSource()
   AddGoogleTestFromSource()
 else()
   find_package(PNG REQUIRED)
@@ -37,23 +42,11 @@ else()
   find_package(benchmark QUIET)
 endif()
 
-# The fuzz build compiles libpng itself from VORNISKA_LIBPNG_SOURCE (tools/fetch_debian_source.sh
-# fetches Debian's), so that the fuzzer's coverage and the sanitizers reach into the decoder.
-set(VORNISKA_LIBPNG_SOURCE "" CACHE PATH "libpng source folder to build the fuzz targets with")
-if(VORNISKA_FUZZ AND VORNISKA_LIBPNG_SOURCE)
+# The fuzz build compiles libpng itself, so that the fuzzer's coverage and the sanitizers reach
+# into the decoder.
+if(VORNISKA_FUZZ)
   enable_language(C)
-  foreach(name png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset
-      pngtrans pngwio pngwrite pngwtran pngwutil)
-    list(APPEND LIBPNG_SOURCES ${VORNISKA_LIBPNG_SOURCE}/${name}.c)
-  endforeach()
-  configure_file(${VORNISKA_LIBPNG_SOURCE}/scripts/pnglibconf.h.prebuilt
-    ${CMAKE_BINARY_DIR}/libpng/pnglibconf.h COPYONLY)
-  add_library(png_from_source STATIC ${LIBPNG_SOURCES})
-  target_include_directories(png_from_source SYSTEM BEFORE PUBLIC ${VORNISKA_LIBPNG_SOURCE}
-    ${CMAKE_BINARY_DIR}/libpng)
-  target_compile_options(png_from_source PRIVATE -w)
-  target_link_libraries(png_from_source PUBLIC ZLIB::ZLIB)
-  set(PNG_LIBRARY_TARGET png_from_source)
+  AddPngFromSource()
 endif()
 
 option(VORNISKA_TESTS "Build the tests, their fixtures and the benchmarks" ${GTest_FOUND})

@@ -3,14 +3,6 @@
 # beside the native build (browser), the sanitizer build's soak, the fuzz target and the
 # benchmarks.
 
-# The browser build's PNG decoder, stb behind our own checks, against the libpng loader.
-add_executable(web_png_tests tests/web/png_check_against_libpng_test.cpp
-  platform/stb_png/png_check.cpp platform/stb_png/png_inflate.cpp
-  platform/stb_png/stb_png_decode.cpp)
-target_link_libraries(web_png_tests PRIVATE platform_common GTest::gtest_main)
-target_compile_definitions(web_png_tests PRIVATE STUDIO_DIR="${TEST_STUDIO_DIR}")
-gtest_discover_tests(web_png_tests PROPERTIES LABELS unit)
-
 # The web page in headless Chromium: its downloads are compared with the native build's files
 # of the same session, which replay_session writes. ./test builds the site and the npm packages
 # first. The sanitizer build does not repeat it.
@@ -48,20 +40,35 @@ if(VORNISKA_SANITIZE)
   add_test(NAME sanitize.random_input_soak COMMAND random_input_soak)
   set_tests_properties(sanitize.random_input_soak PROPERTIES LABELS sanitize TIMEOUT 600)
   foreach(program vorniska unit_tests scenario_tests random_input_soak make_fixture_studio
-      make_png_samples)
+      make_png_samples replay_corpus)
     target_sources(${program} PRIVATE tests/sanitize/sanitizer_defaults.cpp)
   endforeach()
 endif()
 
-# The fuzz target of the image loader; ./test runs it for a minute (fuzz/run_fuzz.sh runs it for
-# as long as you like).
+# The fuzz target of the image loader with its PNG-aware mutator; ./test runs it for a minute
+# (fuzz/run_fuzz.sh runs it for as long as you like). The mutator and the fixtures it builds on
+# are the fuzzer's tools, not code under test: built without the fuzzer's coverage, they add no
+# edges to those the fuzzer counts. Beside it, the mutator's own tests and the corpus replay over
+# the seed corpus.
 if(VORNISKA_FUZZ)
-  add_executable(fuzz_image_load fuzz/fuzz_image_load.cpp)
-  target_link_libraries(fuzz_image_load PRIVATE platform_common)
+  target_compile_options(test_fixtures PRIVATE -fno-sanitize=fuzzer-no-link)
+  add_library(png_mutator STATIC fuzz/png_mutator.cpp)
+  target_link_libraries(png_mutator PUBLIC test_fixtures PRIVATE ZLIB::ZLIB)
+  target_compile_options(png_mutator PRIVATE -fno-sanitize=fuzzer-no-link)
+  set_source_files_properties(fuzz/png_custom_mutator.cpp PROPERTIES COMPILE_OPTIONS
+    -fno-sanitize=fuzzer-no-link)
+  add_executable(fuzz_image_load fuzz/fuzz_image_load.cpp fuzz/png_custom_mutator.cpp)
+  target_link_libraries(fuzz_image_load PRIVATE platform_common png_mutator)
   target_link_options(fuzz_image_load PRIVATE -fsanitize=fuzzer)
   add_test(NAME robustness.fuzz_image_load
     COMMAND bash ${CMAKE_SOURCE_DIR}/fuzz/run_fuzz.sh ${CMAKE_BINARY_DIR} 60)
   set_tests_properties(robustness.fuzz_image_load PROPERTIES LABELS robustness TIMEOUT 180)
+  add_executable(png_mutator_test fuzz/png_mutator_test.cpp)
+  target_link_libraries(png_mutator_test PRIVATE png_mutator GTest::gtest_main)
+  gtest_discover_tests(png_mutator_test PROPERTIES LABELS robustness)
+  add_test(NAME robustness.replay_corpus_test
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/robustness/replay_corpus_test.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(robustness.replay_corpus_test PROPERTIES LABELS robustness TIMEOUT 120)
 endif()
 
 # SDL's software renderer and libpng on their own are what the canvas and the exports are

@@ -1,17 +1,18 @@
 # The platform layer, picked by folder. Every build takes the portable rooms (platform/ itself,
-# canvas/, input/); then one system room for files, folders and stamps (posix/ on Linux and in
-# the page, whose file system is POSIX; win32/ on Windows), one way of doing background work
-# (threads/, or single_thread/ in the page), and one window room for the real program (sdl/,
-# gdi/ or web/). The tests and benchmarks link headless/ in place of a window.
-set(PLATFORM_ROOMS platform platform/canvas platform/input)
+# canvas/, input/, and png/: reading and encoding PNG files through libpng); then one system room
+# for files, folders, stamps and the atomic replace (posix/ on Linux and in the page, whose file
+# system is POSIX; win32/ on Windows), one way of doing background work (threads/, or
+# single_thread/ in the page), and one window room for the real program (sdl/, gdi/ or web/). The
+# tests and benchmarks link headless/ in place of a window.
+set(PLATFORM_ROOMS platform platform/canvas platform/input platform/png)
 if(WIN32)
   list(APPEND PLATFORM_ROOMS platform/win32 platform/threads)
   set(WINDOW_ROOM platform/gdi)
 elseif(EMSCRIPTEN)
-  list(APPEND PLATFORM_ROOMS platform/posix platform/single_thread platform/stb_png)
+  list(APPEND PLATFORM_ROOMS platform/posix platform/single_thread)
   set(WINDOW_ROOM platform/web)
 else()
-  list(APPEND PLATFORM_ROOMS platform/png platform/posix platform/threads)
+  list(APPEND PLATFORM_ROOMS platform/posix platform/threads)
   set(WINDOW_ROOM platform/sdl)
 endif()
 
@@ -28,14 +29,7 @@ endfunction()
 RoomSources(PLATFORM_COMMON_SOURCES ${PLATFORM_ROOMS})
 add_library(platform_common STATIC ${PLATFORM_COMMON_SOURCES})
 target_include_directories(platform_common PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(platform_common PUBLIC Threads::Threads)
-if(WIN32)
-  target_link_libraries(platform_common PRIVATE windowscodecs ole32 oleaut32 uuid)
-elseif(EMSCRIPTEN)
-  target_include_directories(platform_common SYSTEM PRIVATE ${STB_INCLUDE_DIR})
-else()
-  target_link_libraries(platform_common PRIVATE ${PNG_LIBRARY_TARGET})
-endif()
+target_link_libraries(platform_common PUBLIC Threads::Threads PRIVATE ${PNG_LIBRARY_TARGET})
 
 # The real window. The web page's is linked into its executable (cmake/Web.cmake).
 RoomSources(WINDOW_SOURCES ${WINDOW_ROOM})

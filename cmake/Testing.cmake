@@ -7,7 +7,6 @@ include(GoogleTest)
 file(GLOB TEST_FIXTURE_SOURCES CONFIGURE_DEPENDS tests/fixtures/*.cpp)
 list(FILTER TEST_FIXTURE_SOURCES EXCLUDE REGEX ".*/make_[a-z_]+\\.cpp$")
 if(WIN32)
-  find_package(ZLIB REQUIRED)
   set(UNIT_LABEL windows)
   set(SCENARIO_LABEL windows)
   # The tests find the shipped sets through Wine's drive for the root of the file system.
@@ -15,14 +14,12 @@ if(WIN32)
   set(GTEST_DISCOVERY DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   list(FILTER TEST_FIXTURE_SOURCES EXCLUDE REGEX ".*_posix\\.cpp$")
 elseif(EMSCRIPTEN)
-  # Under node: the layer's own label, and the fixtures' process rights and zlib calls of their
-  # own (see Web.cmake).
+  # Under node: the layer's own label, and the fixtures' process rights of their own.
   set(UNIT_LABEL node)
   set(SCENARIO_LABEL node)
   set(TEST_STUDIO_DIR "${CMAKE_SOURCE_DIR}/studio")
   list(FILTER TEST_FIXTURE_SOURCES EXCLUDE REGEX ".*(_windows|/process_rights_posix)\\.cpp$")
   list(APPEND TEST_FIXTURE_SOURCES tests/web/process_rights_node.cpp)
-  AddNodeFixtures()
 else()
   set(UNIT_LABEL unit)
   set(SCENARIO_LABEL scenario)
@@ -41,6 +38,10 @@ add_executable(make_fixture_studio tests/fixtures/make_fixture_studio.cpp)
 target_link_libraries(make_fixture_studio PRIVATE test_fixtures)
 add_executable(make_png_samples tests/fixtures/make_png_samples.cpp)
 target_link_libraries(make_png_samples PRIVATE test_fixtures)
+# The corpus replay of fuzz/, in every build, so that the builds' loaders can be compared on the
+# same files.
+add_executable(replay_corpus fuzz/replay_corpus.cpp)
+target_link_libraries(replay_corpus PRIVATE platform_common)
 
 file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS tests/unit/*.cpp)
 if(WIN32 OR EMSCRIPTEN)
@@ -83,8 +84,20 @@ function(AddScriptTests layer)
   endforeach()
 endfunction()
 
+# The seed corpus through this build's loader must give what the Linux build's gives.
+set(VORNISKA_LINUX_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH
+  "The Linux build whose files and verdicts a cross build's are compared with")
+if(CMAKE_CROSSCOMPILING)
+  add_test(NAME ${UNIT_LABEL}.corpus_on_every_build
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/robustness/corpus_on_every_build.sh
+      ${VORNISKA_LINUX_BUILD_DIR} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:replay_corpus>)
+  set_tests_properties(${UNIT_LABEL}.corpus_on_every_build PROPERTIES LABELS ${UNIT_LABEL}
+    TIMEOUT 120)
+endif()
+
 if(EMSCRIPTEN)
-  RunUnderNode(unit_tests scenario_tests)
+  RunUnderNode(unit_tests scenario_tests replay_corpus)
+  AddMemoryLimitTests()
   AddSleepingPage()
 else()
   # One fixed session, run by both builds; the Windows layer compares what they write.
@@ -95,8 +108,6 @@ endif()
 if(WIN32)
   # vorniska.exe and the zip under Wine on the test's display, and the fixed session on both
   # builds.
-  set(VORNISKA_LINUX_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH
-    "The Linux build whose fixed session the Windows build's is compared with")
   AddScriptTests(windows RESOURCE_LOCK display TIMEOUT 180
     ENVIRONMENT VORNISKA_LINUX_BUILD_DIR=${VORNISKA_LINUX_BUILD_DIR})
 elseif(NOT EMSCRIPTEN)

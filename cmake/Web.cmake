@@ -1,45 +1,39 @@
-# The browser build, configured with emscripten's toolchain file (see README): stb takes
-# libpng's place, platform/web is the back end, and the site lands in site/ of the build folder.
-# The unit and scenario tests are built too and run under node.
-
-# Debian's stb headers live in /usr/include, which must not become an include folder of the
-# emscripten build (its C library headers would shadow emscripten's); copy the two we use.
-find_path(STB_SOURCE_DIR stb/stb_image.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH)
-if(NOT STB_SOURCE_DIR)
-  message(FATAL_ERROR "stb headers not found: install libstb-dev")
-endif()
-set(STB_INCLUDE_DIR ${CMAKE_BINARY_DIR}/stb_include)
-foreach(header stb_image.h stb_image_write.h)
-  configure_file(${STB_SOURCE_DIR}/stb/${header} ${STB_INCLUDE_DIR}/stb/${header} COPYONLY)
-endforeach()
-
-# The test fixtures' two zlib calls, from stb's deflate: emscripten's own zlib would have to be
-# downloaded.
-function(AddNodeFixtures)
-  add_library(zlib_for_fixtures STATIC tests/web/zlib_for_fixtures/stb_compress.cpp)
-  target_include_directories(zlib_for_fixtures SYSTEM PUBLIC
-    ${CMAKE_SOURCE_DIR}/tests/web/zlib_for_fixtures)
-  target_link_libraries(zlib_for_fixtures PRIVATE platform_common)
-  add_library(ZLIB::ZLIB ALIAS zlib_for_fixtures)
-endfunction()
+# The browser build, configured with emscripten's toolchain file (see README): libpng and zlib
+# compiled from source as on Windows, platform/web is the back end, and the site lands in site/
+# of the build folder. The unit and scenario tests are built too and run under node.
 
 # Node 20 has fetch, which this emscripten's loader then uses for the .wasm path and fails.
 find_program(NODE_PROGRAM node REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${NODE_PROGRAM} --no-experimental-fetch)
 
+# The page's memory grows as figure sets are loaded, up to wasm's 2 GB without unsigned pointers
+# in JavaScript; a malloc that finds no more returns null rather than aborting the page, so that
+# the loader can call the file too large and the program goes on with the set it shows.
+set(WEB_MEMORY_LINK_OPTIONS -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB -sABORTING_MALLOC=0)
+
 # The test executables read and write the real file system, and need no ASYNCIFY: the headless
 # back end never sleeps.
 function(RunUnderNode)
   foreach(target ${ARGN})
-    target_link_options(${target} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+    target_link_options(${target} PRIVATE -sNODERAWFS=1 ${WEB_MEMORY_LINK_OPTIONS}
       -sEXIT_RUNTIME=1)
   endforeach()
 endfunction()
 
+# The page's memory running out while images load: the loader's and the figure buttons' answer,
+# in a memory of 128 MB that a few large parts fill (the later setting wins).
+function(AddMemoryLimitTests)
+  add_executable(memory_limit_tests tests/web/memory_limit_test.cpp)
+  target_link_libraries(memory_limit_tests PRIVATE scenario_support GTest::gtest_main)
+  RunUnderNode(memory_limit_tests)
+  target_link_options(memory_limit_tests PRIVATE -sMAXIMUM_MEMORY=128MB)
+  gtest_discover_tests(memory_limit_tests PROPERTIES LABELS node)
+endfunction()
+
 # How a page's program is linked: ASYNCIFY for the sleeps (indirect calls never lead to one, so
-# they are left alone), a growing memory, the runtime ended when main returns (the page then says
-# so), and the file system for the page's uploads and downloads.
-set(WEB_PAGE_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sALLOW_MEMORY_GROWTH=1
+# they are left alone), the growing memory, the runtime ended when main returns (the page then
+# says so), and the file system for the page's uploads and downloads.
+set(WEB_PAGE_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 ${WEB_MEMORY_LINK_OPTIONS}
   -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS -sENVIRONMENT=web)
 
 # The page: vorniska.js and .wasm, the five shipped sets as vorniska.data (the working folder's

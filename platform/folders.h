@@ -1,5 +1,6 @@
 // Folders and whole files: where the program is, where the user's home is, entering a folder,
-// and copying files into a folder without ever replacing one that is already there. Every
+// the files a folder holds, and copying files into a folder without ever replacing one that is
+// already there. Every
 // failure comes back as a return value with the system's reason, never as an exception.
 #pragma once
 
@@ -25,6 +26,10 @@ bool MakeFolder(std::string_view path, std::string& why);
 
 // Makes the folder the working directory; false with the reason in `why`.
 bool EnterFolder(std::string_view path, std::string& why);
+
+// The names of the regular files in a folder, sorted by their UTF-8 bytes; empty when it holds
+// none or cannot be read.
+std::vector<std::string> FolderFiles(std::string_view path);
 
 // Copies every regular file of folder `from` into folder `to`, making `to` when needed, and
 // leaves every file that `to` already has as it is. A copy appears whole or not at all: it is

@@ -2,6 +2,7 @@
 // gave.
 #include "render/figure_set.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -50,6 +51,21 @@ std::string DescribeFailure(const FigureFileFailure& failure) {
     }
 }
 
+// A folder that was too large for the memory left beside the shown set may fit once set `shown`
+// has taken that set's place: its record is forgotten, so the next press tries it again. (A file
+// too large by its header is refused again at once, before anything is allocated.)
+static void ForgetTooLargeFolders(int shown) {
+    const auto tooLarge = [](const FigureFileFailure& f) {
+        return f.fault == ImageFault::tooLarge;
+    };
+    for (int folder = firstFigureFolder; folder <= lastFigureFolder; folder++) {
+        const std::vector<FigureFileFailure>& failures = folderRecords[folder].failures;
+        if (folder != shown && std::any_of(failures.begin(), failures.end(), tooLarge)) {
+            folderRecords[folder].known = false;
+        }
+    }
+}
+
 std::vector<FigureFileFailure> LoadFigureSet(int n, PartialSet partial) {
     const std::string folder = "fig" + std::to_string(n);
     std::array<std::string, figureSlotCount> paths;
@@ -93,6 +109,7 @@ std::vector<FigureFileFailure> LoadFigureSet(int n, PartialSet partial) {
     if (failed.empty() || partial == PartialSet::take) {
         figureSet = std::move(loaded);
         shownFolder = n;
+        ForgetTooLargeFolders(n);
     }
     return failed;
 }

@@ -50,5 +50,7 @@ std::string DescribeFailure(const FigureFileFailure& failure);
 // Loads the twelve files of folder n (".\figN\arm1.png" ...), masked, into figureSet. Returns the
 // files that could not be loaded, empty on success. While the files of a folder are unchanged on
 // disk, nothing is decoded again: not the shown set, and not a folder whose last load failed
-// (its failures are returned again), so a held figure button costs no decoding in every frame.
+// (its failures are returned again), so a held figure button costs no decoding in every frame. A
+// folder that was too large is tried again once another set is shown, which may have freed the
+// memory it needs.
 std::vector<FigureFileFailure> LoadFigureSet(int n, PartialSet partial);

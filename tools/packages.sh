@@ -12,13 +12,13 @@ testPackages=(ccache googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-a
 # strace to time the start-up, python3 for tools/bench_ratios and tools/count_instructions, and
 # valgrind (callgrind) and perf to count instructions and system calls.
 measurePackages=(xvfb xdotool strace python3 valgrind linux-perf)
-# The Windows layer: the mingw-w64 cross compiler, zlib for it (the PNG samples of the tests),
-# and Wine to run what it builds.
-windowsPackages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
+# The Windows layer: the mingw-w64 cross compiler and Wine to run what it builds (libpng and zlib
+# are compiled from source, see FetchPngSources).
+windowsPackages=(g++-mingw-w64-x86-64-posix wine wine64)
 
-# The web build: emscripten, the stb headers, node (emscripten runs on it, and so do the web build's
-# tests) and Python, whose http.server serves the site.
-webPackages=(emscripten libstb-dev nodejs python3)
+# The web build: emscripten, node (emscripten runs on it, and so do the web build's tests) and
+# Python, whose http.server serves the site.
+webPackages=(emscripten nodejs python3)
 # The browser tests on top: Chromium, driven by puppeteer-core from npm.
 browserPackages=(chromium)
 
@@ -80,11 +80,55 @@ BuildTargets() {
     cmake --build build -j "$(nproc)" --target "$@" || exit 1
 }
 
-# BuildWebTargets TARGET...: configures the emscripten build in build-web/ once, then builds the
-# targets; the site lands in build-web/site/.
+# The sources of libpng and zlib that the Windows, web and fuzz builds compile, in one folder for
+# all of them: they must compile the same versions, the versions the Linux build links, and a
+# build folder made afresh needs no fetch of its own.
+pngSourceFolder=build-sources
+# Why FetchPngSources failed.
+fetchFault=""
+
+# UpstreamVersion PACKAGE: the upstream version of an installed Debian package (1.6.39 of
+# 1.6.39-2+deb12u6, 1.2.13 of 1:1.2.13.dfsg-1); empty when it is not installed.
+UpstreamVersion() {
+    dpkg-query -W -f='${Version}' "$1" 2>/dev/null |
+        sed -E 's/^[0-9]+://; s/-[^-]*$//; s/[.+~]dfsg.*//'
+}
+
+# FetchPngSources: libpng's and zlib's upstream sources from Debian's source packages into
+# build-sources/libpng and build-sources/zlib, of the versions of the system's libpng-dev and
+# zlib1g-dev: a folder of another version (fetched before the system's libraries were updated)
+# is fetched again. False, with the reason in fetchFault, when a fetch fails or the archive's
+# version is not the system's.
+FetchPngSources() {
+    local source package folder header macro system found
+    for source in "libpng1.6 libpng png.h PNG_LIBPNG_VER_STRING libpng-dev" \
+        "zlib zlib zlib.h ZLIB_VERSION zlib1g-dev"; do
+        read -r package folder header macro system <<<"$source"
+        folder=$pngSourceFolder/$folder
+        system=$(UpstreamVersion "$system")
+        found=$(sed -n "s/^#define $macro \"\(.*\)\".*/\1/p" "$folder/$header" 2>/dev/null)
+        [ -n "$found" ] && [ -n "$system" ] && [ "$found" != "$system" ] && rm -rf "$folder"
+        if ! bash tools/fetch_debian_source.sh "$package" "$folder"; then
+            fetchFault="tools/fetch_debian_source.sh could not fetch $package into $folder"
+            return 1
+        fi
+        found=$(sed -n "s/^#define $macro \"\(.*\)\".*/\1/p" "$folder/$header")
+        if [ -n "$system" ] && [ "$found" != "$system" ]; then
+            fetchFault="Debian's archive has $package $found, but the system links $system"
+            return 1
+        fi
+    done
+}
+
+# BuildWebTargets TARGET...: fetches the sources of libpng and zlib, configures the emscripten
+# build in build-web/ once, then builds the targets; the site lands in build-web/site/.
 BuildWebTargets() {
     # Debian's emscripten finds its node modules only through NODE_PATH.
     export NODE_PATH=/usr/share/nodejs
+    if ! FetchPngSources; then
+        echo "$fetchFault" >&2
+        exit 1
+    fi
     if [ ! -f build-web/CMakeCache.txt ]; then
         cmake --preset web >/dev/null || exit 1
     fi

@@ -79,7 +79,7 @@ static void ReadFromSource(png_structp png, png_bytep out, std::size_t length) {
 // header, so the count goes down again when it is freed.
 struct DecoderMemory {
     std::size_t liveBytes;
-    bool refused;  // an allocation was refused: the file asked for more than the limit
+    bool refused;  // an allocation was refused: more than the limit, or more than memory holds
 };
 
 static constexpr std::size_t blockHeader = alignof(std::max_align_t);
@@ -91,7 +91,10 @@ static png_voidp CountedMalloc(png_structp png, png_alloc_size_t size) {
         return nullptr;
     }
     unsigned char* block = static_cast<unsigned char*>(std::malloc(blockHeader + size));
-    if (block == nullptr) return nullptr;
+    if (block == nullptr) {
+        memory->refused = true;
+        return nullptr;
+    }
     std::memcpy(block, &size, sizeof size);
     memory->liveBytes += size;
     return block + blockHeader;
@@ -113,7 +116,7 @@ struct PngReader {
     PngSource* source;
     png_uint_32 width;
     png_uint_32 height;
-    bool hasAlpha;             // an alpha colour type or a tRNS chunk: the file's own alpha is kept
+    bool hasAlpha;             // libpng hands back the file's own alpha, which is kept
     bool masked;               // the mask flag was given
     bool maskedWhileDecoding;  // a 16-bit file without alpha: masked from its own samples
     ImageFault fault;          // why ReadPngHeader gave up, when it was not libpng's error
@@ -166,6 +169,14 @@ static std::uint64_t RawImageBytes(png_uint_32 width, png_uint_32 height, int bi
     return std::uint64_t{height} * (1 + (std::uint64_t{width} * bitsPerPixel + 7) / 8);
 }
 
+// Whether libpng kept a tRNS chunk to expand into alpha. It drops one with a bad checksum, of the
+// wrong length or out of place; one that a later PLTE cancels (an RGB file's suggested palette
+// after it) stays marked valid with no entries, and gives no alpha either.
+static bool KeepsTransparency(const PngReader* r) {
+    int entries = 0;
+    return png_get_tRNS(r->png, r->info, nullptr, &entries, nullptr) != 0 && entries > 0;
+}
+
 // Reads the chunks before the image data, checks the size against the limits and sets up the
 // transforms that turn every colour type and bit depth into RGBA8. Holds a setjmp.
 static bool ReadPngHeader(PngReader* r) {
@@ -186,8 +197,7 @@ static bool ReadPngHeader(PngReader* r) {
     const int bitsPerPixel = png_get_channels(r->png, r->info) * bitDepth;
     const std::uint64_t bytesLeft = r->source->size - r->source->offset;
     if (bytesLeft * maxDeflateRatio < RawImageBytes(width, height, bitsPerPixel)) return false;
-    const bool hasTrns = png_get_valid(r->png, r->info, PNG_INFO_tRNS) != 0;
-    r->hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || hasTrns;
+    r->hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || KeepsTransparency(r);
 
     png_set_expand(r->png);  // palette to RGB, grey below 8 bits to 8, tRNS to an alpha channel
     r->maskedWhileDecoding = r->masked && !r->hasAlpha && bitDepth == 16;
@@ -201,19 +211,41 @@ static bool ReadPngHeader(PngReader* r) {
     }
     png_set_interlace_handling(r->png);
     png_read_update_info(r->png, r->info);
-    if (png_get_rowbytes(r->png, r->info) != static_cast<std::size_t>(width) * 4) return false;
+    if (png_get_channels(r->png, r->info) != 4 ||
+        png_get_rowbytes(r->png, r->info) != static_cast<std::size_t>(width) * 4) {
+        return false;
+    }
     r->width = width;
     r->height = height;
     return true;
 }
 
-// Decodes every row, then reads on to IEND so that a damaged or missing tail also counts as a
-// damaged file. Holds a setjmp.
-static bool ReadPngRows(PngReader* r, png_bytep* rows) {
+// Decodes every row straight into the pixels (each pass of an interlaced file over all rows, as
+// png_read_image does, without an array of row pointers to allocate), then reads on to IEND so
+// that a damaged or missing tail also counts as a damaged file. Holds a setjmp.
+static bool ReadPngRows(PngReader* r, png_bytep pixels) {
     if (setjmp(png_jmpbuf(r->png))) return false;
-    png_read_image(r->png, rows);
+    const int passes = png_set_interlace_handling(r->png);
+    const std::size_t stride = static_cast<std::size_t>(r->width) * 4;
+    for (int pass = 0; pass < passes; pass++) {
+        for (png_uint_32 y = 0; y < r->height; y++) {
+            png_read_row(r->png, pixels + y * stride, nullptr);
+        }
+    }
     png_read_end(r->png, nullptr);
     return true;
+}
+
+// A blank image of the header's size, or nothing when memory has no room for its pixels. malloc
+// is asked first because it answers with null: a vector that cannot have its memory throws, and
+// in the page that ends the program. The block it gives back serves the vector at once, as
+// nothing on this thread allocates in between. The block is held in a volatile: a compiler may
+// take away a malloc whose block is only freed again, and the answer with it.
+static std::optional<Image> BlankImage(png_uint_32 width, png_uint_32 height) {
+    void* volatile room = std::malloc(static_cast<std::size_t>(width) * height * 4);
+    if (room == nullptr) return std::nullopt;
+    std::free(room);
+    return MakeImage(static_cast<int>(width), static_cast<int>(height));
 }
 
 // The mask rule for files without alpha: pure black becomes transparent, all else opaque.
@@ -226,12 +258,13 @@ static void ApplyBlackMask(Image& image) {
 
 // Sets up libpng for a hostile file: its allocations counted and capped, every chunk the
 // program does not use (text, profiles, palettes of suggestions, EXIF, unknown ones) skipped
-// without being buffered, a bad checksum on any chunk fatal, and the size limits left to
-// ReadPngHeader so that a too-large image is told from a damaged one.
+// without being buffered, and the size limits left to ReadPngHeader so that a too-large image
+// is told from a damaged one. A bad checksum on a critical chunk is fatal; an ancillary chunk
+// with one is skipped, as libpng skips it by default, since the image decodes without it.
 static void HardenReader(png_structp png) {
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-    png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+    png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_WARN_DISCARD);
 }
 
 // The one decoding path of files and buffers: the signature, then the two setjmp phases; any
@@ -260,13 +293,12 @@ static std::optional<Image> DecodePng(PngSource& source, int flags, ImageFault& 
     if (r.png != nullptr && r.info != nullptr) {
         HardenReader(r.png);
         if (ReadPngHeader(&r)) {
-            Image image = MakeImage(static_cast<int>(r.width), static_cast<int>(r.height));
-            std::vector<png_bytep> rows(r.height);
-            const std::size_t stride = static_cast<std::size_t>(r.width) * 4;
-            for (png_uint_32 y = 0; y < r.height; y++) rows[y] = image.pixels.data() + y * stride;
-            if (ReadPngRows(&r, rows.data())) {
-                if (r.masked && !r.hasAlpha && !r.maskedWhileDecoding) ApplyBlackMask(image);
-                image.filtered = (flags & imageFiltered) != 0;
+            std::optional<Image> image = BlankImage(r.width, r.height);
+            if (!image) {
+                memory.refused = true;
+            } else if (ReadPngRows(&r, image->pixels.data())) {
+                if (r.masked && !r.hasAlpha && !r.maskedWhileDecoding) ApplyBlackMask(*image);
+                image->filtered = (flags & imageFiltered) != 0;
                 result = std::move(image);
             }
         } else {

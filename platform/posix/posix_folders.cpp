@@ -60,8 +60,8 @@ bool EnterFolder(std::string_view path, std::string& why) {
     return false;
 }
 
-// The names of the regular files in a folder, sorted; empty when it cannot be read.
-static std::vector<std::string> RegularFiles(const std::string& folder) {
+std::vector<std::string> FolderFiles(std::string_view path) {
+    const std::string folder(path);
     std::vector<std::string> names;
     DIR* dir = opendir(folder.c_str());
     if (!dir) return names;
@@ -127,7 +127,7 @@ std::vector<std::string> CopyMissingFiles(std::string_view from, std::string_vie
     const std::string source(from);
     const std::string target(to);
     std::vector<std::string> failed;
-    const std::vector<std::string> names = RegularFiles(source);
+    const std::vector<std::string> names = FolderFiles(source);
     std::string why;
     if (!names.empty() && !MakeFolder(target, why)) return names;
     for (const std::string& name : names) {

@@ -1,11 +1,11 @@
-// Encoding pictures as PNG files in memory, putting encoded files in place, and telling whether a
-// file still holds what was written. The picture is encoded into memory first (png_encode.h),
-// then put in place so that the target is at every moment either the old file or the whole new
-// one: an unnamed temporary file (O_TMPFILE) beside the target, linked in under a temporary name
-// and renamed over the target, or, where the file system has no unnamed files, a named temporary
-// file from the start. A kill leaves a named temporary file behind only in the second case (or in
-// the microseconds between link and rename); its name carries the writer's process id, so a later
-// write removes it once that process is gone.
+// Putting encoded PNG files in place, and telling whether a file still holds what was written, on
+// POSIX systems (Linux, and the page's file system). The picture is encoded into memory first
+// (png/png_encode.cpp), then put in place so that the target is at every moment either the old
+// file or the whole new one: an unnamed temporary file (O_TMPFILE) beside the target, linked in
+// under a temporary name and renamed over the target, or, where the file system has no unnamed
+// files, a named temporary file from the start. A kill leaves a named temporary file behind only
+// in the second case (or in the microseconds between link and rename); its name carries the
+// writer's process id, so a later write removes it once that process is gone.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -21,12 +21,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/image_file.h"
-#include "platform/png/png_encode.h"
 
 // Symbolic links followed from the named path before the write gives up (as the system's own
 // limit for path lookups).
@@ -241,21 +239,6 @@ static bool PlaceFile(const std::vector<std::uint8_t>& file, const std::string& 
     if (placed < 0) placed = PlaceThroughNamedFile(file, target, folder, name, mode);
     if (placed < 0 && replacing) return OverwriteInPlace(file, target);
     return placed == 1;
-}
-
-std::optional<std::vector<std::uint8_t>> EncodePngFile(const Image& picture, int level) {
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
-        return std::nullopt;
-    }
-    PngBuffer png = {nullptr, 0, 0};
-    std::optional<std::vector<std::uint8_t>> file;
-    if (EncodePng(&png, picture.pixels.data(), picture.width, picture.height,
-                  std::clamp(level, 0, 9))) {
-        file.emplace(png.data, png.data + png.size);
-    }
-    std::free(png.data);
-    return file;
 }
 
 bool WriteEncodedPng(const std::vector<std::uint8_t>& file, std::string_view path) {

@@ -83,6 +83,13 @@ static std::vector<std::wstring> RegularFiles(const std::wstring& folder) {
     return names;
 }
 
+std::vector<std::string> FolderFiles(std::string_view path) {
+    std::vector<std::string> names;
+    for (const std::wstring& name : RegularFiles(WidePath(path))) names.push_back(Utf8Path(name));
+    std::sort(names.begin(), names.end());  // in UTF-8's order, as on every system
+    return names;
+}
+
 // Gives `target` the content of `source` unless something of that name appears first: the copy
 // is made under a hidden temporary name beside it and moved into place by a move that never
 // replaces.

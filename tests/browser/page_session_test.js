@@ -1,7 +1,7 @@
 // The web page in headless Chromium, driven with the mouse and keys as a user would: the title,
 // Enter, turning the neck, a snapshot, both exports, a folder of body parts uploaded into a
 // figure slot and shown, Escape and the page's end notice. The downloaded files are then
-// compared pixel for pixel with the native build's for the same session (replay_session), and
+// compared byte for byte with the native build's for the same session (replay_session), and
 // the idle editor's renderer CPU is measured against a page built the same way whose program
 // only sleeps 16 ms a frame.
 // Usage: node page_session_test.js SITE_DIR REPLAY_SESSION STUDIO_DIR OUT_DIR
@@ -180,7 +180,7 @@ test("the page, driven as a user would, writes what the native build writes", as
     const replay = childProcess.spawnSync(replaySession, [nativeDir, String(titleFrames),
       String(neckTaps), String(uploadedSet), downloads], { encoding: "utf8" });
     console.log(replay.stdout + replay.stderr);
-    assert.equal(replay.status, 0, "the downloads have the native build's pixels");
+    assert.equal(replay.status, 0, "the downloads hold the native build's bytes");
   } catch (error) {
     // What the page showed when it went wrong, beside the other screenshots.
     const [page] = (await browser.pages()).slice(-1);

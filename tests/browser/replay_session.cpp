@@ -1,5 +1,6 @@
 // Replays the browser test's session on the native build (headless back end) and compares the
-// files the page offered for download with the native ones, pixel for pixel. The session: Enter
+// files the page offered for download with the native ones, byte for byte: both builds encode
+// with the same libpng and zlib, at the same level and filters. The session: Enter
 // after the given number of title frames (so the same seed and neck length), the given number
 // of single-frame taps on the dummy's neck, Space, EXPORT 9 PNGs, RPG EXPORT, the figure button
 // of the given set (the page shows that set from a folder uploaded into slot 1), key 2, Escape.
@@ -8,11 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "platform/headless/headless_script.h"
-#include "platform/image_file.h"
 #include "platform/input.h"
 
 namespace fs = std::filesystem;
@@ -44,23 +48,24 @@ static InputScript Session(int titleFrames, int neckTaps, int figureSet) {
     return script;
 }
 
-// How the two files differ, or "" when their pictures are the same.
+// The bytes of a file; nothing when it cannot be read.
+static std::optional<std::vector<char>> FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// How the two files differ, or "" when they hold the same bytes.
 static std::string Difference(const fs::path& native, const fs::path& page) {
-    const std::optional<Image> a = LoadImage(native.string(), 0);
-    const std::optional<Image> b = LoadImage(page.string(), 0);
-    if (!a) return "the native build wrote no picture";
-    if (!b) return "the page's download is missing or no picture";
-    if (a->width != b->width || a->height != b->height) {
-        return "sizes differ: " + std::to_string(a->width) + " x " + std::to_string(a->height) +
-               " natively, " + std::to_string(b->width) + " x " + std::to_string(b->height) +
-               " from the page";
-    }
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < a->pixels.size(); i += 4) {
-        if (!std::equal(&a->pixels[i], &a->pixels[i] + 4, &b->pixels[i])) differing++;
-    }
-    if (differing == 0) return "";
-    return std::to_string(differing) + " pixels differ";
+    const std::optional<std::vector<char>> a = FileBytes(native);
+    const std::optional<std::vector<char>> b = FileBytes(page);
+    if (!a) return "the native build wrote no file";
+    if (!b) return "the page's download is missing";
+    if (*a == *b) return "";
+    std::size_t at = 0;
+    while (at < a->size() && at < b->size() && (*a)[at] == (*b)[at]) at++;
+    return std::to_string(a->size()) + " bytes natively, " + std::to_string(b->size()) +
+           " from the page, the first difference at byte " + std::to_string(at);
 }
 
 int main(int argc, char** argv) {
@@ -80,7 +85,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const char* name : sessionFiles) {
         const std::string difference = Difference(name, downloads / name);
-        std::printf("%-20s %s\n", name, difference.empty() ? "same pixels" : difference.c_str());
+        std::printf("%-20s %s\n", name, difference.empty() ? "same bytes" : difference.c_str());
         if (!difference.empty()) failures++;
     }
     return failures == 0 ? 0 : 1;

@@ -1,6 +1,7 @@
 // Damaged figure files, one kind per scenario: a part of the start-up set and the same part of
 // another set spoiled alike. The program runs on, the status line and stderr name the file and
-// the reason, memory stays small, and the set shown stays when the switch fails.
+// the reason, memory stays small, and the set shown stays when the switch fails; damage that
+// leaves the image whole costs nothing, and both sets load.
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -109,14 +110,57 @@ TEST_P(DamagedFigureFile, IsNamedWithItsReasonAndTheShownSetStays) {
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedFigureFile, ::testing::ValuesIn(DamageKinds()),
                          [](const auto& info) { return info.param.name; });
 
+// The damage a part survives (a bad checksum in a chunk the program never reads, transparency
+// libpng drops), one kind per scenario, in a part of the start-up set and of another set: both
+// sets load, nothing is named as damaged, and the parts hold the sound file's picture.
+std::vector<DamageCase> SurvivableDamage() {
+    std::vector<DamageCase> cases;
+    for (const DamageCase& c : DamagedPngFiles()) {
+        if (c.fault == ImageFault::none) cases.push_back(c);
+    }
+    return cases;
+}
+
+class SurvivableFigureDamage : public Scenario, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(SurvivableFigureDamage, LeavesThePartsAsTheSoundFileGivesThem) {
+    WriteBytes(studio + "/fig1/neck.png", GetParam().damage(SoundFile()));
+    WriteBytes(studio + "/fig2/head.png", GetParam().damage(SoundFile()));
+    const Bytes sound = SoundFile();
+    const std::optional<Image> soundPart =
+        LoadImageFromMemory(sound.data(), sound.size(), imageMasked);
+    ASSERT_TRUE(soundPart.has_value());
+    const auto holdsTheSoundPart = [&](FigureSlot slot) {
+        const Image* part = figureSet.Get(slot).get();
+        return part != nullptr && part->pixels == soundPart->pixels;
+    };
+
+    InputScript script = FromEditor();
+    script.AtFrame(2).Call([&] {
+        EXPECT_EQ(statusMessage, "Ready To Begin");
+        EXPECT_TRUE(holdsTheSoundPart(FigureSlot::neck));
+    });
+    script.AtFrame(3).Move(FigureButtonX(2), figureButtonY).Press(mouseLeft);
+    script.AtFrame(6).Release(mouseLeft);
+    script.AtFrame(8).Call([&] {
+        EXPECT_EQ(statusMessage, "Figure 2");
+        EXPECT_EQ(SlotColour(FigureSlot::body1), FixtureColour(2, bodyIndex));
+        EXPECT_TRUE(holdsTheSoundPart(FigureSlot::head));
+    });
+    script.AtFrame(9).Key(keyEscape);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SurvivableFigureDamage, ::testing::ValuesIn(SurvivableDamage()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A held figure button over a failed set costs no decoding after the first pass while the files
 // stay as they are: here a large part cut short near its end, which takes a while to decode.
 // Every later pass of the hold is far quicker than the first; once mended, the set is taken.
 TEST_F(Scenario, AFailedSetIsNotDecodedAgainWhileItsFilesStayTheSame) {
-    if (!runsInPosixProcess) {
-        GTEST_SKIP() << "the browser build's loader refuses the cut-short part in its chunk walk, "
-                        "before decoding, so no pass is slow enough to compare with";
-    }
     PngPicture big;
     big.width = 4096;
     big.height = 4096;

@@ -89,6 +89,11 @@ PngPicture Interlaced(PngPicture p) {
     return p;
 }
 
+PngPicture TrnsBeforePalette(PngPicture p) {
+    p.trnsBeforePalette = true;
+    return p;
+}
+
 class MaskFlag : public PngFileTest, public ::testing::WithParamInterface<MaskCase> {};
 
 // Masking acts only on files without alpha: pure black turns transparent, all else opaque;
@@ -154,6 +159,31 @@ INSTANTIATE_TEST_SUITE_P(
                  Picture(2, 8, 2, {0, 0, 0, 9, 9, 9}, {}, {0, 9, 0, 9, 0, 9}),
                  imageMasked,
                  {0, 0, 0, 255, 9, 9, 9, 0}},
+        // libpng drops a tRNS that comes before the palette, a suggested one in an RGB file
+        // too: the file has no alpha, and the mask rule covers it.
+        MaskCase{"rgbWithPaletteThenTrnsKeepsItsAlpha",
+                 Picture(2, 8, 2, {0, 0, 0, 9, 9, 9}, {1, 2, 3}, {0, 9, 0, 9, 0, 9}),
+                 imageMasked,
+                 {0, 0, 0, 255, 9, 9, 9, 0}},
+        MaskCase{
+            "rgbWithTrnsBeforePaletteMasked",
+            TrnsBeforePalette(Picture(2, 8, 2, {0, 0, 0, 9, 9, 9}, {1, 2, 3}, {0, 9, 0, 9, 0, 9})),
+            imageMasked,
+            {0, 0, 0, 0, 9, 9, 9, 255}},
+        MaskCase{
+            "rgbWithTrnsBeforePaletteNotMasked",
+            TrnsBeforePalette(Picture(2, 8, 2, {0, 0, 0, 9, 9, 9}, {1, 2, 3}, {0, 9, 0, 9, 0, 9})),
+            0,
+            {0, 0, 0, 255, 9, 9, 9, 255}},
+        MaskCase{"rgb16WithTrnsBeforePaletteNearBlackMasked",
+                 TrnsBeforePalette(Picture(2, 16, 3, {0, 0, 0, 0, 0, 1, 9, 9, 9}, {1, 2, 3},
+                                           {0, 9, 0, 9, 0, 9})),
+                 imageMasked,
+                 {0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255}},
+        MaskCase{"paletteWithTrnsBeforePaletteMasked",
+                 TrnsBeforePalette(Picture(3, 8, 2, {0, 1}, {0, 0, 0, 10, 0, 0}, {200, 20})),
+                 imageMasked,
+                 {0, 0, 0, 0, 10, 0, 0, 255}},
         MaskCase{"rgbaKeepsItsAlpha",
                  Picture(6, 8, 3, {0, 0, 0, 255, 50, 50, 50, 10, 0, 0, 0, 0}),
                  imageMasked,
@@ -191,16 +221,18 @@ TEST_F(PngFileTest, LoadsThroughBackslashPaths) {
 class DamagedFile : public PngFileTest, public ::testing::WithParamInterface<DamageCase> {};
 
 // Anything but a sound PNG of sensible size gives no image and the reason, from a file and
-// from memory alike, and says nothing on stderr. Whatever a chunk declares, a load costs what
-// the bytes really there cost: well under 10 ms and 64 MB.
+// from memory alike, and says nothing on stderr; a file whose image still decodes gives the
+// very pixels of the sound base, the mask rule included. Whatever a chunk declares, a load costs
+// what the bytes really there cost: well under 10 ms and 64 MB.
 TEST_P(DamagedFile, GivesTheReasonQuicklyAndQuietly) {
     const Bytes file = GetParam().damage(SoundFile());
     WriteBytes(Path("damaged.png"), file);
     const bool loads = GetParam().fault == ImageFault::none;
-    // The decoder's one-time start (on Windows, loading the imaging component) is no cost of
-    // the file: a sound file is loaded first.
+    // The first load's one-time costs (the decoder's code read in, the first file opened) are no
+    // cost of the file: a sound file is loaded first.
     WriteBytes(Path("sound.png"), SoundFile());
-    ASSERT_TRUE(LoadImage(Path("sound.png"), imageMasked).has_value());
+    const std::optional<Image> sound = LoadImage(Path("sound.png"), imageMasked);
+    ASSERT_TRUE(sound.has_value());
 
     testing::internal::CaptureStderr();
     ResetPeakMemory();
@@ -219,6 +251,10 @@ TEST_P(DamagedFile, GivesTheReasonQuicklyAndQuietly) {
     EXPECT_EQ(fromMemory.has_value(), loads);
     EXPECT_EQ(memoryFault, GetParam().fault);
     EXPECT_EQ(said, "");
+    if (image && fromMemory) {
+        EXPECT_TRUE(image->pixels == sound->pixels) << "the file decodes to other pixels";
+        EXPECT_TRUE(fromMemory->pixels == sound->pixels) << "the bytes decode to other pixels";
+    }
     // Under node every file operation is a call into JavaScript, which takes its time.
     EXPECT_LT(took, std::chrono::milliseconds(runsInPosixProcess ? 10 : 50));
     EXPECT_LT(grew, 64ll << 20);

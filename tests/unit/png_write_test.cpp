@@ -67,7 +67,6 @@ INSTANTIATE_TEST_SUITE_P(Levels, WriteLevel, ::testing::Values(-5, 0, 1, 5, 9, 1
 // The level reaches the encoder, clamped to 0..9: out-of-range levels write exactly what the
 // nearest valid level writes, and level 9 packs tighter than level 0.
 TEST_F(PngFileTest, CompressionLevelIsClamped) {
-    if (!PngWriterHasLevels()) GTEST_SKIP() << "this system's PNG writer has one setting";
     const Image picture = GradientPicture(200, 100);
     Bytes files[4];
     const int levels[4] = {-3, 0, 9, 42};

@@ -1,6 +1,6 @@
 // One fixed editing session on the headless back end, run in the current folder (a copy of the
 // shipped figure sets): posing, a figure switch, snapshots, presets and both exports. Built for
-// Linux and for Windows, so the pictures the two builds write can be compared pixel for pixel.
+// Linux and for Windows, so the files the two builds write can be compared byte for byte.
 #include "app/program.h"
 #include "platform/headless/headless_script.h"
 #include "platform/input.h"

@@ -21,8 +21,7 @@ for folder in fig1 fig2 fig3 fig4 fig5; do
 done
 
 # Windows' own DLLs only: the C++ runtime and winpthreads are linked in.
-windowsOwn=" kernel32.dll user32.dll gdi32.dll msvcrt.dll ole32.dll oleaut32.dll"
-windowsOwn+=" windowscodecs.dll winmm.dll "
+windowsOwn=" kernel32.dll user32.dll gdi32.dll msvcrt.dll winmm.dll "
 imports=$(x86_64-w64-mingw32-objdump -p vorniska.exe | sed -n 's/.*DLL Name: //p' | tr 'A-Z' 'a-z')
 for dll in $imports; do
     [[ "$windowsOwn" == *" $dll "* ]] || fail "vorniska.exe needs $dll"

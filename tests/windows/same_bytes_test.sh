@@ -1,7 +1,6 @@
 # One fixed session on both builds, each in its own copy of the shipped figure sets: the Linux
-# program (libpng, in $VORNISKA_LINUX_BUILD_DIR) and the Windows one under Wine (WIC, in $1)
-# must write the same files with the same pixels. The PNG bytes may differ; ImageMagick,
-# neither build's own loader, compares.
+# program (the system's libpng and zlib, in $VORNISKA_LINUX_BUILD_DIR) and the Windows one under
+# Wine (the same versions compiled from source, in $1) must write the same files, byte for byte.
 set -u
 windowsBuild=$1
 linuxBuild=${VORNISKA_LINUX_BUILD_DIR:-}
@@ -26,7 +25,8 @@ linuxFiles=$(written "$work/linux" | tr '\n' ' ')
 windowsFiles=$(written "$work/windows" | tr '\n' ' ')
 [ "$linuxFiles" = "$windowsFiles" ] || fail "different files: $linuxFiles / $windowsFiles"
 for name in $(written "$work/linux"); do
-    differing=$(compare -metric AE "$work/linux/$name" "$work/windows/$name" null: 2>&1)
-    [ "$differing" = "0" ] || fail "$name: $differing pixels differ"
+    cmp -- "$work/linux/$name" "$work/windows/$name" ||
+        fail "$name differs: $(stat -c %s "$work/linux/$name") bytes on Linux," \
+            "$(stat -c %s "$work/windows/$name") on Windows"
 done
-echo "same pixels in $(written "$work/linux" | wc -l) files"
+echo "the same bytes in $(written "$work/linux" | wc -l) files"
