@@ -18,7 +18,7 @@ struct FolderRecord {
     bool known = false;
     std::array<FileStamp, figureSlotCount> stamps;
     std::vector<FigureFileFailure> failures;
-    bool watched = false;               // every file and folder of it is watched
+    bool watched = false;                // every file and folder of it is watched
     unsigned long long changeCount = 0;  // FileChangeCount when the stamps were read
 };
 

@@ -25,7 +25,7 @@ static std::function<void(int)> flipObserver;
 static bool windowAvailable = true;
 static bool flippedSinceBatch = true;  // no batch was opened since the last flip
 static int queriesSinceBatch = 0;
-static std::int64_t nextDueMicros = 0;  // the clock time of the script's next event or its end
+static std::int64_t nextDueMicros = 0;     // the clock time of the script's next event or its end
 static std::int64_t releaseDueMicros = 0;  // when the input state's next quick tap release is due
 
 // When the script has something for a query next: its next event, else the end of the script.

@@ -20,9 +20,8 @@ static unsigned long long changeCount = 0;
 static constexpr std::uint32_t fileChanges =
     IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF;
 // And to a watched folder: an entry made, removed or renamed, or the folder itself moved.
-static constexpr std::uint32_t folderChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM |
-                                               IN_MOVED_TO | IN_ATTRIB | IN_MOVE_SELF |
-                                               IN_DELETE_SELF;
+static constexpr std::uint32_t folderChanges =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF;
 
 // The folder part of a path in the program's backslash form, "." when it has none.
 static std::string FolderOf(std::string_view path) {
@@ -47,8 +46,8 @@ bool WatchForChanges(std::string_view path) {
             return false;
         }
     }
-    return Watch(NativePath(path), fileChanges) && Watch(NativePath(FolderOf(path)), folderChanges) &&
-           Watch(".", folderChanges);
+    return Watch(NativePath(path), fileChanges) &&
+           Watch(NativePath(FolderOf(path)), folderChanges) && Watch(".", folderChanges);
 }
 
 unsigned long long FileChangeCount() {

@@ -7,8 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -78,10 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::string& d) { WriteFile(d + "/fig/missing.png", "now here"); }},
         ChangeCase{"madeUnreadable",
                    [](const std::string& d) { chmod((d + "/fig/head.png").c_str(), 0); }},
-        ChangeCase{"folderRenamedAway",
-                   [](const std::string& d) {
-                       std::filesystem::rename(d + "/fig", d + "/fig-old");
-                   }},
+        ChangeCase{
+            "folderRenamedAway",
+            [](const std::string& d) { std::filesystem::rename(d + "/fig", d + "/fig-old"); }},
         ChangeCase{"linkTargetWritten",
                    [](const std::string& d) { WriteFile(d + "/elsewhere/art.png", "ART"); }}),
     [](const auto& info) { return std::string(info.param.name); });
