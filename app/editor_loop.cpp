@@ -73,6 +73,7 @@ bool RunEditorPass() {
     if (const auto& dummy = figureSet.Get(FigureSlot::nu)) DrawImage(dummy, dummyX, dummyY);
     SetColour(25, 255, 25);
     DrawText(statusMessage, 320, 650);
+    MirrorStatusLine(statusMessage);
     SetColour(255, 255, 255);
     DrawText(instructionLine, 180, 680);
     KeepHeadInWorkingArea();

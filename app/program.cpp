@@ -30,8 +30,8 @@ static void LoadStartFigureSet() {
 }
 
 // Start-up with the title's frame count as shown, or as fixed by the measuring tools.
-static int RunFromStart(std::optional<std::int32_t> fixedTitleCount) {
-    if (!OpenWindow()) return 1;
+static int RunFromStart(int windowScale, std::optional<std::int32_t> fixedTitleCount) {
+    if (!OpenWindow(windowScale)) return 1;
     LoadStartFigureSet();
     RunTitleScreen();
     if (fixedTitleCount) titleCounter = *fixedTitleCount;
@@ -43,10 +43,10 @@ static int RunFromStart(std::optional<std::int32_t> fixedTitleCount) {
     return RunEditorLoop();
 }
 
-int RunProgram() {
-    return RunFromStart(std::nullopt);
+int RunProgram(int windowScale) {
+    return RunFromStart(windowScale, std::nullopt);
 }
 
 int RunProgramWithTitleCount(std::int32_t titleCount) {
-    return RunFromStart(titleCount);
+    return RunFromStart(desktopWindowScale, titleCount);
 }

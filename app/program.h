@@ -4,10 +4,13 @@
 
 #include <cstdint>
 
-// Returns the process's exit code: 0 when the user ends it, 1 when no window could be opened.
-int RunProgram();
+#include "platform/window.h"
 
-// The same, but the title counts as left after `titleCount` frames however long it is shown, so
-// the run's random numbers (the neck's length among them) are the same in every run. Only the
-// measuring tools start the program this way, never a user.
+// Returns the process's exit code: 0 when the user ends it, 1 when no window could be opened.
+// The window is shown at `windowScale` (1 to largestWindowScale) or at the desktop's.
+int RunProgram(int windowScale = desktopWindowScale);
+
+// The same at the desktop's scale, but the title counts as left after `titleCount` frames however
+// long it is shown, so the run's random numbers (the neck's length among them) are the same in
+// every run. Only the measuring tools start the program this way, never a user.
 int RunProgramWithTitleCount(std::int32_t titleCount);

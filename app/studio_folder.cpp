@@ -1,4 +1,5 @@
-// Finding the shipped sets and making the studio folder from them.
+// Where the program works: finding the shipped sets and making the studio folder from them,
+// or the executable's folder when the figures are there.
 #include "app/studio_folder.h"
 
 #include <cstdio>
@@ -40,6 +41,27 @@ static int CopyShippedSets(const std::string& studio) {
         }
     }
     return failures;
+}
+
+// Whether any of fig1 .. fig5 is a folder there.
+static bool HoldsFigureFolders(const std::string& folder) {
+    for (int n = firstFigureFolder; n <= lastFigureFolder; n++) {
+        if (IsFolder(folder + "/fig" + std::to_string(n))) return true;
+    }
+    return false;
+}
+
+std::string EnterFolderWithFigures(const std::string& executableFolder) {
+    const std::string here = CurrentFolder();
+    if (HoldsFigureFolders(here) || executableFolder.empty() ||
+        !HoldsFigureFolders(executableFolder)) {
+        return "";
+    }
+    std::string why;
+    if (EnterFolder(executableFolder, why)) return "Working in " + executableFolder;
+    std::fprintf(stderr, "vorniska: cannot work in %s (%s); working in %s\n",
+                 executableFolder.c_str(), why.c_str(), here.c_str());
+    return "Cannot work in " + executableFolder + " (" + why + "), working in " + here;
 }
 
 std::string EnterStudioFolder() {

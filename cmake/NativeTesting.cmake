@@ -1,21 +1,42 @@
 # The layers only the Linux build has: the real program in a real X window (window), killed
 # during exports (robustness), installed and packaged (packaging), the page in headless Chromium
-# beside the native build (browser), the sanitizer build's soak, the fuzz target and the
-# benchmarks.
+# and Firefox beside the native build (browser), the sanitizer build's soak, the fuzz target and
+# the benchmarks.
 
-# The web page in headless Chromium: its downloads are compared with the native build's files
-# of the same session, which replay_session writes. ./test builds the site and the npm packages
-# first. The sanitizer build does not repeat it.
+# The web page in headless Chromium and Firefox ESR: the session's downloads are compared with
+# the native build's files of the same session, which replay_session writes; the page's cases
+# around the program; three large figure sets; and tools/serve_web.py, which serves the page in
+# them and for ./run --web. ./test builds the site and the npm packages first. The sanitizer
+# build does not repeat them.
 add_executable(replay_session tests/browser/replay_session.cpp)
 target_link_libraries(replay_session PRIVATE vorniska_program platform_headless)
 if(NOT VORNISKA_SANITIZE AND NOT VORNISKA_FUZZ)
   set(VORNISKA_WEB_SITE ${CMAKE_SOURCE_DIR}/build-web/site CACHE PATH
     "the web build's site folder")
-  add_test(NAME browser.page_session
-    COMMAND node ${CMAKE_SOURCE_DIR}/tests/browser/page_session_test.js
-      ${VORNISKA_WEB_SITE} $<TARGET_FILE:replay_session> ${CMAKE_SOURCE_DIR}/studio
-      ${CMAKE_BINARY_DIR}/browser_session)
-  set_tests_properties(browser.page_session PROPERTIES LABELS browser TIMEOUT 300
+  set(browserTests serve_web)
+  add_test(NAME browser.serve_web COMMAND node ${CMAKE_SOURCE_DIR}/tests/browser/serve_web_test.js)
+  foreach(engine chromium firefox)
+    add_test(NAME browser.page_session.${engine}
+      COMMAND node ${CMAKE_SOURCE_DIR}/tests/browser/page_session_test.js ${engine}
+        ${VORNISKA_WEB_SITE} $<TARGET_FILE:replay_session> ${CMAKE_SOURCE_DIR}/studio
+        ${CMAKE_BINARY_DIR}/browser_session/${engine})
+    add_test(NAME browser.page_cases.${engine}
+      COMMAND node ${CMAKE_SOURCE_DIR}/tests/browser/page_cases_test.js ${engine}
+        ${VORNISKA_WEB_SITE} ${CMAKE_SOURCE_DIR}/studio ${CMAKE_BINARY_DIR}/browser_cases/${engine})
+    list(APPEND browserTests page_session.${engine} page_cases.${engine})
+  endforeach()
+  list(TRANSFORM browserTests PREPEND browser.)
+  set_tests_properties(${browserTests} PROPERTIES TIMEOUT 300)
+  # Three sets of twelve 4096 x 4096 parts take gigabytes: one engine at a time.
+  foreach(engine chromium firefox)
+    add_test(NAME browser.large_sets.${engine}
+      COMMAND node ${CMAKE_SOURCE_DIR}/tests/browser/large_sets_test.js ${engine}
+        ${VORNISKA_WEB_SITE} ${CMAKE_BINARY_DIR}/browser_large_sets/${engine})
+    set_tests_properties(browser.large_sets.${engine} PROPERTIES TIMEOUT 900
+      RESOURCE_LOCK large_page_memory)
+    list(APPEND browserTests browser.large_sets.${engine})
+  endforeach()
+  set_tests_properties(${browserTests} PROPERTIES LABELS browser
     ENVIRONMENT NODE_PATH=${CMAKE_SOURCE_DIR}/tests/browser/node_modules)
 endif()
 

@@ -23,6 +23,25 @@ if(VORNISKA_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# The hardening Debian builds its packages with (dpkg-buildflags with hardening=+all): checked
+# string and memory functions where the size is known (which needs optimisation), a guarded
+# stack, a read-only relocation table bound at start; Debian's compilers make position-independent
+# executables by themselves. The sanitizer and fuzz builds instrument memory themselves, and the
+# cross builds link their own way.
+if(NOT WIN32 AND NOT EMSCRIPTEN AND NOT VORNISKA_SANITIZE AND NOT VORNISKA_FUZZ)
+  include(CheckCXXCompilerFlag)
+  add_compile_options(-fstack-protector-strong -fstack-clash-protection -Wformat
+    -Werror=format-security)
+  # Control-flow protection exists on x86 only.
+  check_cxx_compiler_flag(-fcf-protection HAVE_CF_PROTECTION)
+  if(HAVE_CF_PROTECTION)
+    add_compile_options(-fcf-protection)
+  endif()
+  # A compiler that sets a level of its own (Ubuntu's) is told this one without a warning.
+  add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
+endif()
+
 # The extra builds of ./test (sanitizers, fuzzing, Windows, browser) compile the same sources
 # again; ccache makes every build after the first cheap.
 find_program(CCACHE_PROGRAM ccache)

@@ -1,10 +1,10 @@
 # The platform layer, picked by folder. Every build takes the portable rooms (platform/ itself,
-# canvas/, input/, and png/: reading and encoding PNG files through libpng); then one system room
-# for files, folders, stamps and the atomic replace (posix/ on Linux and in the page, whose file
-# system is POSIX; win32/ on Windows), one way of doing background work (threads/, or
-# single_thread/ in the page), and one window room for the real program (sdl/, gdi/ or web/). The
-# tests and benchmarks link headless/ in place of a window.
-set(PLATFORM_ROOMS platform platform/canvas platform/input platform/png)
+# canvas/, input/, window_scale/, and png/: reading and encoding PNG files through libpng); then
+# one system room for files, folders, stamps and the atomic replace (posix/ on Linux and in the
+# page, whose file system is POSIX; win32/ on Windows), one way of doing background work
+# (threads/, or single_thread/ in the page), and one window room for the real program (sdl/, gdi/
+# or web/). The tests and benchmarks link headless/ in place of a window.
+set(PLATFORM_ROOMS platform platform/canvas platform/input platform/window_scale platform/png)
 if(WIN32)
   list(APPEND PLATFORM_ROOMS platform/win32 platform/threads)
   set(WINDOW_ROOM platform/gdi)
@@ -30,6 +30,10 @@ RoomSources(PLATFORM_COMMON_SOURCES ${PLATFORM_ROOMS})
 add_library(platform_common STATIC ${PLATFORM_COMMON_SOURCES})
 target_include_directories(platform_common PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(platform_common PUBLIC Threads::Threads PRIVATE ${PNG_LIBRARY_TARGET})
+if(WIN32)
+  # ntdll: the file stamps' query by name.
+  target_link_libraries(platform_common PRIVATE ntdll)
+endif()
 
 # The real window. The web page's is linked into its executable (cmake/Web.cmake).
 RoomSources(WINDOW_SOURCES ${WINDOW_ROOM})

@@ -1,4 +1,4 @@
-# libpng and zlib compiled from their upstream sources, as Debian ships them (fetched by
+# libpng and zlib compiled from the sources of Debian's packages, patches applied (fetched by
 # tools/fetch_debian_source.sh), for the builds that cannot link the system's: the Windows build
 # and the web page take both, so that they write the very bytes the Linux build writes; the
 # fuzz build takes libpng, so that its coverage and the sanitizers reach into the decoder.

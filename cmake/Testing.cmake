@@ -107,9 +107,25 @@ endif()
 
 if(WIN32)
   # vorniska.exe and the zip under Wine on the test's display, and the fixed session on both
-  # builds.
+  # builds; keys sent the way macro tools send them, programs started the way Windows starts
+  # them for a user, and the exe's manifest as Windows reads it.
+  add_executable(send_virtual_key tests/windows/send_virtual_key.cpp)
+  add_executable(start_as_user tests/windows/start_as_user.cpp)
+  add_executable(read_manifest tests/windows/read_manifest.cpp)
+  add_executable(hold_file tests/windows/hold_file.cpp)
+  target_link_options(start_as_user PRIVATE -municode)
+  target_link_options(read_manifest PRIVATE -municode)
+  target_link_options(hold_file PRIVATE -municode)
+  # Writes while other processes hold the files, as scanners and sync clients do.
+  add_executable(held_files_test tests/windows/held_files_test.cpp)
+  target_link_libraries(held_files_test PRIVATE platform_common test_fixtures GTest::gtest_main)
+  add_dependencies(held_files_test hold_file)
+  gtest_discover_tests(held_files_test ${GTEST_DISCOVERY} PROPERTIES LABELS windows)
   AddScriptTests(windows RESOURCE_LOCK display TIMEOUT 180
     ENVIRONMENT VORNISKA_LINUX_BUILD_DIR=${VORNISKA_LINUX_BUILD_DIR})
+  # The taps are judged by the time the program takes them: a machine loaded with the layer's
+  # other tests can hold it up past the length of a frame, which counts as the program being busy.
+  set_tests_properties(windows.quick_taps_test PROPERTIES RUN_SERIAL TRUE)
 elseif(NOT EMSCRIPTEN)
   include(NativeTesting)
 endif()

@@ -1,6 +1,7 @@
-# The exe's resources: version information and the icon, the program's icons as the art
-# generator drew them, with 32 and 16 pixels taken from the 256 one by nearest sampling, which
-# is exact since the art is 16 x 16 blocks. Sets VORNISKA_RESOURCE_FILE.
+# The exe's resources: version information, the manifest (packaging/windows/vorniska.manifest.in)
+# and the icon, the program's icons as the art generator drew them, with 32 and 16 pixels taken
+# from the 256 one by nearest sampling, which is exact since the art is 16 x 16 blocks. Sets
+# VORNISKA_RESOURCE_FILE.
 enable_language(RC)
 find_program(CONVERT_PROGRAM convert)
 if(NOT CONVERT_PROGRAM)
@@ -15,7 +16,9 @@ add_custom_command(OUTPUT ${VORNISKA_ICON}
     ${VORNISKA_ICON}
   DEPENDS ${ICON_SOURCE}-256.png ${ICON_SOURCE}-128.png ${ICON_SOURCE}-48.png VERBATIM)
 string(REPLACE "." "," VERSION_COMMAS "${PROJECT_VERSION},0")
+set(VORNISKA_MANIFEST ${CMAKE_BINARY_DIR}/vorniska.manifest)
+configure_file(packaging/windows/vorniska.manifest.in ${VORNISKA_MANIFEST} @ONLY)
 configure_file(packaging/windows/vorniska.rc.in ${CMAKE_BINARY_DIR}/vorniska.rc @ONLY)
 set_source_files_properties(${CMAKE_BINARY_DIR}/vorniska.rc PROPERTIES
-  OBJECT_DEPENDS ${VORNISKA_ICON})
+  OBJECT_DEPENDS "${VORNISKA_ICON};${VORNISKA_MANIFEST}")
 set(VORNISKA_RESOURCE_FILE ${CMAKE_BINARY_DIR}/vorniska.rc)

@@ -25,6 +25,8 @@ const char* Verdict(ImageFault fault) {
             return "unreadable";
         case ImageFault::tooLarge:
             return "tooLarge";
+        case ImageFault::notPng:
+            return "notPng";
         case ImageFault::damaged:
             return "damaged";
     }

@@ -5,7 +5,8 @@
 #include <string_view>
 
 // A changed file gets a new modification or change time or size, and a file saved by renaming
-// a new one over it a new inode; replacing it by a folder or a pipe changes its type.
+// a new one over it a new inode (on Windows a new change time: the rename changes it); replacing
+// it by a folder or a pipe changes its type.
 struct FileStamp {
     bool exists = false;
     unsigned type = 0;  // the file type bits of its mode

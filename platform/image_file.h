@@ -24,9 +24,14 @@ enum class ImageFault {
     none,
     missing,     // no file of that name
     unreadable,  // there is something, but not a file the program may read (a folder, a pipe)
-    damaged,     // not a PNG, cut short, or broken inside
+    notPng,      // its first bytes are not PNG's signature: another kind of file
+    damaged,     // cut short, or broken inside
     tooLarge     // a sound header, but more pixels or bytes than the loader accepts
 };
+
+// What the fault means, in the words that follow a file's name ("is damaged", "cannot be
+// read"); empty for none.
+const char* ImageFaultWords(ImageFault fault);
 
 // Every PNG colour type and bit depth, as RGBA8; nothing when the file is missing, is not a
 // PNG, is damaged or is larger than the loader accepts, and then `why` (when given) says which.

@@ -39,16 +39,7 @@ const char* FigureFileName(FigureSlot slot) {
 }
 
 std::string DescribeFailure(const FigureFileFailure& failure) {
-    switch (failure.fault) {
-        case ImageFault::missing:
-            return failure.file + " is missing";
-        case ImageFault::unreadable:
-            return failure.file + " cannot be read";
-        case ImageFault::tooLarge:
-            return failure.file + " is too large";
-        default:
-            return failure.file + " is damaged";
-    }
+    return failure.file + " " + ImageFaultWords(failure.fault);
 }
 
 // A folder that was too large for the memory left beside the shown set may fit once set `shown`

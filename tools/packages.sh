@@ -1,13 +1,19 @@
 # Installs the Debian packages that are missing, for ./run and ./test.
 # With root rights it installs them with apt-get; otherwise it prints the exact command and stops.
+# The names are those of Debian 12 and 13 alike.
 
-# The packages that building and running the program needs.
-runPackages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxext-dev libpng-dev zlib1g-dev)
+# The packages that building and running the program needs, and what cpack needs to make the .deb
+# (file finds the executables, dpkg-dev's dpkg-shlibdeps their libraries), so that the README's
+# package commands work after ./run alone; dpkg-dev also unpacks the Debian sources of
+# tools/fetch_debian_source.sh.
+runPackages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxext-dev libpng-dev zlib1g-dev
+    file dpkg-dev)
 # What the tests need on top: GoogleTest, Google Benchmark, a virtual display and its tools
-# (setxkbmap for the keyboard-layout test), the desktop's and Debian's checkers of the installed
-# files and the package, and clang with its libFuzzer runtime for the fuzz build.
-testPackages=(ccache googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-xkb-utils imagemagick desktop-file-utils appstream dpkg-dev file man-db
-    clang libclang-rt-14-dev)
+# (setxkbmap for the keyboard-layout test, xrdb for the desktop's scale), the desktop's and
+# Debian's checkers of the installed files and the package, and clang for the fuzz build (its
+# libFuzzer runtime: ClangRuntimePackage).
+testPackages=(ccache googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-xkb-utils
+    x11-xserver-utils imagemagick desktop-file-utils appstream lintian man-db clang)
 # What the measuring tools need on top of building the program: a virtual display, its input tool,
 # strace to time the start-up, python3 for tools/bench_ratios and tools/count_instructions, and
 # valgrind (callgrind) and perf to count instructions and system calls.
@@ -16,17 +22,42 @@ measurePackages=(xvfb xdotool strace python3 valgrind linux-perf)
 # are compiled from source, see FetchPngSources).
 windowsPackages=(g++-mingw-w64-x86-64-posix wine wine64)
 
-# The web build: emscripten, node (emscripten runs on it, and so do the web build's tests) and
-# Python, whose http.server serves the site.
-webPackages=(emscripten nodejs python3)
-# The browser tests on top: Chromium, driven by puppeteer-core from npm.
-browserPackages=(chromium)
+# The web build: CMake, emscripten, node (emscripten runs on it, and so do the web build's tests),
+# gzip and brotli for the site's compressed copies, and Python, which serves the site
+# (tools/serve_web.py); and what FetchPngSources needs, as the page compiles the libpng and zlib
+# that the Linux build links: their packages, which name the versions, and dpkg-dev, which
+# unpacks their Debian sources.
+webPackages=(cmake make emscripten nodejs gzip brotli python3 libpng-dev zlib1g-dev dpkg-dev)
+# The browser tests on top: Chromium and Firefox ESR, driven by puppeteer-core from npm.
+browserPackages=(chromium firefox-esr)
 
-# EnsurePackages NAME...: installs those of the named packages that are not installed yet.
+# ClangRuntimePackage: the package of the clang runtime (libFuzzer) that fits the clang the fuzz
+# build compiles with: the installed clang's version, or before clang is installed the version
+# Debian's clang package brings (14 on Debian 12, 19 on 13).
+ClangRuntimePackage() {
+    local major
+    major=$(clang -dumpversion 2>/dev/null | cut -d. -f1)
+    [ -n "$major" ] ||
+        major=$(apt-cache depends clang 2>/dev/null |
+            sed -n 's/^ *Depends: clang-\([0-9]*\)$/\1/p' | head -n 1)
+    # Without package lists to ask, the runtime of Debian's default clang, whatever its version.
+    if [ -n "$major" ]; then echo "libclang-rt-$major-dev"; else echo libclang-rt-dev; fi
+}
+
+# NpmPackage: npm, when no npm comes with the installed node.
+NpmPackage() {
+    command -v npm >/dev/null 2>&1 || echo npm
+}
+
+# EnsurePackages NAME...: installs those of the named packages that are not installed yet (each
+# named once, however many of the lists above name it).
 EnsurePackages() {
     local missing=()
     local package
+    local -A named=()
     for package in "$@"; do
+        [ -n "${named[$package]:-}" ] && continue
+        named[$package]=1
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$package")
         fi
@@ -87,34 +118,19 @@ pngSourceFolder=build-sources
 # Why FetchPngSources failed.
 fetchFault=""
 
-# UpstreamVersion PACKAGE: the upstream version of an installed Debian package (1.6.39 of
-# 1.6.39-2+deb12u6, 1.2.13 of 1:1.2.13.dfsg-1); empty when it is not installed.
-UpstreamVersion() {
-    dpkg-query -W -f='${Version}' "$1" 2>/dev/null |
-        sed -E 's/^[0-9]+://; s/-[^-]*$//; s/[.+~]dfsg.*//'
-}
-
-# FetchPngSources: libpng's and zlib's upstream sources from Debian's source packages into
-# build-sources/libpng and build-sources/zlib, of the versions of the system's libpng-dev and
-# zlib1g-dev: a folder of another version (fetched before the system's libraries were updated)
-# is fetched again. False, with the reason in fetchFault, when a fetch fails or the archive's
-# version is not the system's.
+# FetchPngSources: libpng's and zlib's Debian sources, of the versions the system has installed,
+# into build-sources/libpng and build-sources/zlib; tools/fetch_debian_source.sh keeps a folder
+# until the installed version changes. build-sources/ is the build's own, so a folder that an
+# older fetch left there without the script's record is fetched afresh. False, with the reason in
+# fetchFault, when a fetch fails.
 FetchPngSources() {
-    local source package folder header macro system found
-    for source in "libpng1.6 libpng png.h PNG_LIBPNG_VER_STRING libpng-dev" \
-        "zlib zlib zlib.h ZLIB_VERSION zlib1g-dev"; do
-        read -r package folder header macro system <<<"$source"
+    local source package folder
+    for source in "libpng1.6 libpng" "zlib zlib"; do
+        read -r package folder <<<"$source"
         folder=$pngSourceFolder/$folder
-        system=$(UpstreamVersion "$system")
-        found=$(sed -n "s/^#define $macro \"\(.*\)\".*/\1/p" "$folder/$header" 2>/dev/null)
-        [ -n "$found" ] && [ -n "$system" ] && [ "$found" != "$system" ] && rm -rf "$folder"
+        [ -f "$folder/.debian-source" ] || rm -rf "$folder"
         if ! bash tools/fetch_debian_source.sh "$package" "$folder"; then
             fetchFault="tools/fetch_debian_source.sh could not fetch $package into $folder"
-            return 1
-        fi
-        found=$(sed -n "s/^#define $macro \"\(.*\)\".*/\1/p" "$folder/$header")
-        if [ -n "$system" ] && [ "$found" != "$system" ]; then
-            fetchFault="Debian's archive has $package $found, but the system links $system"
             return 1
         fi
     done
@@ -133,9 +149,4 @@ BuildWebTargets() {
         cmake --preset web >/dev/null || exit 1
     fi
     cmake --build build-web -j "$(nproc)" --target "$@" || exit 1
-}
-
-# EnsureNpm: npm comes with some builds of node; otherwise Debian's package brings it.
-EnsureNpm() {
-    command -v npm >/dev/null 2>&1 || EnsurePackages npm
 }

@@ -1,13 +1,15 @@
-// The real window on Windows: a fixed 1022 x 720 client area presented with GDI from a DIB
-// section that holds the frame last shown (only the changed rectangle is converted and copied);
-// input from the window's message queue, taken at every query and kept by the shared input
-// bookkeeping; a millisecond clock from the performance counter and pacing by Sleep at a 1 ms
-// timer period.
+// The real window on Windows: a fixed client area of 1022 x 720 drawing-area pixels at the
+// monitor's scale (per-monitor DPI aware, rescaled when it moves to a monitor of another DPI),
+// presented with GDI from a DIB section that holds the frame last shown (only the changed
+// rectangle is scaled into it and copied); input from the window's message queue, taken at every
+// query and kept by the shared input bookkeeping; a millisecond clock from the performance
+// counter and pacing by Sleep at a 1 ms timer period.
 #include <windows.h>
 // windows.h first: the headers below build on its types.
 #include <mmsystem.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,8 @@
 #include "platform/input/frame_pacing.h"
 #include "platform/input/input_bookkeeping.h"
 #include "platform/window.h"
+#include "platform/window_scale/scale_choice.h"
+#include "platform/window_scale/scaled_present.h"
 
 //----------------------------------------------------------------------------------
 // State
@@ -24,7 +28,13 @@
 
 static HWND window = nullptr;
 static HDC frameDc = nullptr;                // holds frameBitmap: the frame last presented
-static std::uint8_t* framePixels = nullptr;  // its BGRX pixels, top row first
+static HBITMAP frameBitmap = nullptr;        // its BGRX pixels at frameScale, top row first
+static int frameScale = 0;                   // 0: no frame yet
+static int askedScale = desktopWindowScale;  // what the command line asked for
+static int windowScale = 1;  // the scale the window has now; the frame follows at the next flip
+static bool presentWholeWindow = true;
+// A fixed size: no sizing border, no maximise box.
+static constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 //----------------------------------------------------------------------------------
 // Clock
@@ -42,24 +52,29 @@ static double NowMillis() {
     return static_cast<double>(counter.QuadPart) / ticksPerMilli;
 }
 
-// When the message being handled was posted, on the NowMillis clock. Message times come from
-// the tick count; their age is what carries over.
-static double MessageMillis() {
-    const DWORD age = GetTickCount() - static_cast<DWORD>(GetMessageTime());
-    return NowMillis() - static_cast<double>(age);
-}
-
 //----------------------------------------------------------------------------------
 // Input
 //----------------------------------------------------------------------------------
 
+// Whether a scan code says where its key is: one of a standard keyboard's (1 to 0x58, or an
+// extended one). Keys sent by virtual key alone have scan code 0 (SendInput, as macro and
+// accessibility tools use it), and Wine invents codes from 0x60 up for keys its layout tables
+// lack ("é", "è", "ç" and "à" on a French layout).
+static bool PlaceKnown(int scanCode, bool extended) {
+    return extended || (scanCode >= 0x01 && scanCode <= 0x58);
+}
+
 // The program's key code for a key-down message, or 0 for a key the program does not read.
 // The digits are taken by their place on the main keyboard row (scan codes 2 to 10), whatever
-// symbol the keyboard layout puts there; the keypad's Enter is Enter.
+// symbol the keyboard layout puts there, and by the digit their virtual key names when the scan
+// code does not tell the place; the keypad's digits are keys of their own, its Enter is Enter.
 static int ProgramKeyCode(WPARAM virtualKey, LPARAM flags) {
     const int scanCode = (flags >> 16) & 0xFF;
     const bool extended = (flags & (1 << 24)) != 0;
     if (!extended && scanCode >= 0x02 && scanCode <= 0x0A) return keyDigit1 + (scanCode - 0x02);
+    if (!PlaceKnown(scanCode, extended) && virtualKey >= '1' && virtualKey <= '9') {
+        return keyDigit1 + static_cast<int>(virtualKey - '1');
+    }
     switch (virtualKey) {
         case VK_RETURN:
             return keyEnter;
@@ -72,11 +87,78 @@ static int ProgramKeyCode(WPARAM virtualKey, LPARAM flags) {
     }
 }
 
-// A press or release, judged by when it happened: the message's own time, on the clock of
-// NowMillis.
+// A press or release, stamped by the bookkeeping with the time its batch of messages is taken.
 static void TakeButtonMessage(int button, bool down, LPARAM position) {
-    TakeButtonChange(button, down, static_cast<std::int64_t>(MessageMillis() * 1000.0));
+    TakeButtonChange(button, down);
     SetMousePosition(GET_X_LPARAM(position), GET_Y_LPARAM(position));
+}
+
+//----------------------------------------------------------------------------------
+// Scale
+//----------------------------------------------------------------------------------
+
+// Windows' calls for per-monitor DPI, where it has them (Windows 10 1607 on); elsewhere the
+// system's DPI serves for every monitor.
+using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+using AdjustWindowRectExForDpiCall = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+template <typename Call>
+static Call User32Call(const char* name) {
+    const FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
+    return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(found));
+}
+
+// The dots per inch of the monitor the window is on.
+static UINT WindowDpi() {
+    static const auto getDpiForWindow = User32Call<GetDpiForWindowCall>("GetDpiForWindow");
+    if (getDpiForWindow != nullptr) return getDpiForWindow(window);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : unscaledDpi;
+}
+
+// The window's outer rectangle around a client area of the window at `scale`, at `dpi`, with
+// its top-left corner at (0, 0).
+static RECT OuterRect(int scale, UINT dpi) {
+    static const auto adjustForDpi =
+        User32Call<AdjustWindowRectExForDpiCall>("AdjustWindowRectExForDpi");
+    RECT outer = {0, 0, windowWidth * scale, windowHeight * scale};
+    if (adjustForDpi != nullptr) {
+        adjustForDpi(&outer, windowStyle, FALSE, 0, dpi);
+    } else {
+        AdjustWindowRectEx(&outer, windowStyle, FALSE, 0);
+    }
+    OffsetRect(&outer, -outer.left, -outer.top);
+    return outer;
+}
+
+// The work area (the screen less the task bar) of the monitor that holds most of `place`.
+static RECT WorkAreaAt(const RECT& place) {
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST), &monitor)) return {};
+    return monitor.rcWork;
+}
+
+// The scale for the window at `dpi` on the monitor of `place`: what was asked for or what the
+// DPI asks for, lowered until the window fits the monitor's work area.
+static int ScaleAt(UINT dpi, const RECT& place) {
+    const RECT work = WorkAreaAt(place);
+    const RECT unscaled = OuterRect(1, dpi);
+    const ScreenSize frame{unscaled.right - windowWidth, unscaled.bottom - windowHeight};
+    return WindowScaleToShow(askedScale, static_cast<int>(dpi),
+                             {work.right - work.left, work.bottom - work.top}, frame);
+}
+
+// The window has moved to a monitor of another DPI, and Windows suggests where it goes: there,
+// at the scale that DPI asks for. Mouse positions are read at the new scale at once; the frame
+// follows at the next flip, in step with the canvas.
+static void Rescale(UINT dpi, const RECT& suggested) {
+    windowScale = ScaleAt(dpi, suggested);
+    SetWindowScale(windowScale);
+    const RECT outer = OuterRect(windowScale, dpi);
+    SetWindowPos(window, nullptr, suggested.left, suggested.top, outer.right, outer.bottom,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 //----------------------------------------------------------------------------------
@@ -125,6 +207,9 @@ static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         case WM_KILLFOCUS:
             TakeFocusChange();
             return 0;
+        case WM_DPICHANGED:
+            Rescale(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
         default:
             break;
     }
@@ -154,23 +239,32 @@ void TakePendingEvents() {
     }
 }
 
-// The frame last presented, as a top-down 32-bit DIB section selected into a memory DC, so
-// that painting after an expose needs no new frame.
-static bool CreateFrame() {
+// The frame last presented, as a top-down 32-bit DIB section of the window at `scale`, selected
+// into a memory DC, so that painting after an expose needs no new frame; it becomes the window's
+// picture, and the whole of it is presented next. False when Windows has no memory for it.
+static bool CreateFrame(int scale) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = windowWidth;
-    info.bmiHeader.biHeight = -windowHeight;
+    info.bmiHeader.biWidth = windowWidth * scale;
+    info.bmiHeader.biHeight = -windowHeight * scale;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (bitmap == nullptr) return false;
-    frameDc = CreateCompatibleDC(nullptr);
-    if (frameDc == nullptr) return false;
+    if (frameDc == nullptr) frameDc = CreateCompatibleDC(nullptr);
+    if (frameDc == nullptr) {
+        DeleteObject(bitmap);
+        return false;
+    }
+    GdiFlush();  // nothing of GDI's still reads the frame that is let go
     SelectObject(frameDc, bitmap);
-    framePixels = static_cast<std::uint8_t*>(bits);
+    PresentScaledFrom({static_cast<unsigned char*>(bits), windowWidth * scale * 4, true}, scale);
+    if (frameBitmap != nullptr) DeleteObject(frameBitmap);
+    frameBitmap = bitmap;
+    frameScale = scale;
+    presentWholeWindow = true;
     return true;
 }
 
@@ -178,13 +272,8 @@ static void EndTimerPeriod() {
     timeEndPeriod(1);
 }
 
-bool OpenWindow() {
-    // One canvas pixel is one screen pixel, also on a scaled display.
-    SetProcessDPIAware();
-    if (!CreateFrame()) {
-        std::fprintf(stderr, "vorniska: cannot make the frame buffer\n");
-        return false;
-    }
+bool OpenWindow(int scale) {
+    askedScale = scale;
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
@@ -198,17 +287,30 @@ bool OpenWindow() {
         std::fprintf(stderr, "vorniska: cannot register the window class\n");
         return false;
     }
-    // A fixed size: no sizing border, no maximise box.
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    RECT frame = {0, 0, windowWidth, windowHeight};
-    AdjustWindowRectEx(&frame, style, FALSE, 0);
-    window = CreateWindowExW(0, L"vorniska", L"vorniska", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                             frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                             instance, nullptr);
+    // Made hidden at scale 1, so that the monitor it lands on says its DPI; then centred in that
+    // monitor's work area at the scale chosen, and shown.
+    const RECT unscaled = OuterRect(1, unscaledDpi);
+    window = CreateWindowExW(0, L"vorniska", L"vorniska", windowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                             unscaled.right, unscaled.bottom, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         std::fprintf(stderr, "vorniska: cannot open the window\n");
         return false;
     }
+    const UINT dpi = WindowDpi();
+    RECT place;
+    GetWindowRect(window, &place);
+    windowScale = ScaleAt(dpi, place);
+    SetWindowScale(windowScale);
+    if (!CreateFrame(windowScale)) {
+        std::fprintf(stderr, "vorniska: cannot make the frame buffer\n");
+        return false;
+    }
+    const RECT outer = OuterRect(windowScale, dpi);
+    const RECT work = WorkAreaAt(place);
+    SetWindowPos(window, nullptr,
+                 work.left + std::max(0L, (work.right - work.left - outer.right) / 2),
+                 work.top + std::max(0L, (work.bottom - work.top - outer.bottom) / 2), outer.right,
+                 outer.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(window, SW_SHOWNORMAL);
     // Sleep then wakes within about a millisecond of its time, not a 15.6 ms scheduler tick.
     if (timeBeginPeriod(1) == TIMERR_NOERROR) std::atexit(EndTimerPeriod);
@@ -220,30 +322,26 @@ bool OpenWindow() {
 // Presenting and pacing
 //----------------------------------------------------------------------------------
 
-// Converts a rectangle of the canvas (RGBA) into the frame (BGRX) and shows it.
-static void PresentRect(PixelRect rect) {
-    const int pitch = windowWidth * 4;
-    for (int y = rect.y; y < rect.y + rect.height; y++) {
-        const unsigned char* source = CanvasPixels() + y * pitch + rect.x * 4;
-        std::uint8_t* target = framePixels + y * pitch + rect.x * 4;
-        for (int x = 0; x < rect.width; x++, source += 4, target += 4) {
-            target[0] = source[2];
-            target[1] = source[1];
-            target[2] = source[0];
-            target[3] = 0;
-        }
-    }
-    GdiFlush();  // the DIB section's bits are read by GDI only after pending calls are done
+// Brings what changed on the canvas into the frame, scaled, and shows it; after a change of
+// scale in a frame made anew, whole. A frame that cannot be made keeps the one there is.
+static void PresentChanges() {
+    if (frameScale != windowScale) CreateFrame(windowScale);
+    GdiFlush();  // GDI has done with the frame before it is written
+    const PixelRect shown = TakeScaledChanges(presentWholeWindow);
+    presentWholeWindow = false;
+    if (shown.width <= 0 || shown.height <= 0) return;
     HDC dc = GetDC(window);
-    ShowFrameRect(dc, RECT{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height});
+    ShowFrameRect(dc, RECT{shown.x, shown.y, shown.x + shown.width, shown.y + shown.height});
     ReleaseDC(window, dc);
 }
 
 void Flip() {
-    const PixelRect changed = TakeChangedRect();
-    if (changed.width > 0 && changed.height > 0) PresentRect(changed);
+    PresentChanges();
 
     const unsigned sleepMillis = FrameSleepMillis(NowMillis());
     if (sleepMillis > 0) Sleep(sleepMillis);
     NoteFrameShown();
 }
+
+// A desktop window has no place beside its picture for the line.
+void MirrorStatusLine(std::string_view) {}

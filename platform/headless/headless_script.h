@@ -13,12 +13,21 @@
 #include <vector>
 
 struct ScriptEvent {
-    enum class Kind { mouseMove, buttonDown, buttonUp, keyHit, closeRequest, focusChange, call };
+    enum class Kind {
+        mouseMove,
+        buttonDown,
+        buttonUp,
+        keyHit,
+        closeRequest,
+        focusChange,
+        call,
+        stall
+    };
     Kind kind = Kind::mouseMove;
     std::int64_t timeMicros = 0;  // applied at the first input query at or after this time
     int x = 0;                    // mouseMove
     int y = 0;
-    int code = 0;                // buttonDown / buttonUp: the button; keyHit: the key code
+    int code = 0;  // buttonDown / buttonUp: the button; keyHit: the key code; stall: microseconds
     std::function<void()> call;  // call: run inside the program, e.g. to inspect or set state
 };
 
@@ -34,6 +43,9 @@ public:
     InputScript& Close();
     InputScript& FocusChange();
     InputScript& Call(std::function<void()> call);
+    // The program is held up this long just there, as a busy machine stretches a frame: the
+    // virtual clock jumps on.
+    InputScript& Stall(double millis);
     std::vector<ScriptEvent> events;
 
 private:
@@ -47,3 +59,6 @@ void SetFlipObserver(std::function<void(int flips)> observer);
 int FlipCount();
 // The window that a test asked to be unavailable: OpenWindow then fails.
 void SetWindowAvailable(bool available);
+// The scale the last OpenWindow was asked for (desktopWindowScale when none was): headless,
+// nothing is shown at it.
+int OpenedWindowScale();

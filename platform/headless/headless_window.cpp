@@ -25,8 +25,8 @@ static std::function<void(int)> flipObserver;
 static bool windowAvailable = true;
 static bool flippedSinceBatch = true;  // no batch was opened since the last flip
 static int queriesSinceBatch = 0;
-static std::int64_t nextDueMicros = 0;     // the clock time of the script's next event or its end
-static std::int64_t releaseDueMicros = 0;  // when the input state's next quick tap release is due
+static std::int64_t nextDueMicros = 0;  // the clock time of the script's next event or its end
+static bool releaseWaiting = false;     // a quick tap's release waits in the input state
 
 // When the script has something for a query next: its next event, else the end of the script.
 static void NoteNextDue() {
@@ -38,6 +38,7 @@ static void NoteNextDue() {
         nextDueMicros = std::numeric_limits<std::int64_t>::max();
     }
 }
+static int openedScale = desktopWindowScale;
 
 InputScript& InputScript::AtFrame(int frame) {
     time = static_cast<std::int64_t>(std::floor(frame * frameMicros));
@@ -84,6 +85,12 @@ InputScript& InputScript::Call(std::function<void()> call) {
     return *this;
 }
 
+InputScript& InputScript::Stall(double millis) {
+    const int micros = static_cast<int>(std::lround(millis * 1000.0));
+    events.push_back({ScriptEvent::Kind::stall, time, 0, 0, micros, {}});
+    return *this;
+}
+
 void SetInputScript(const InputScript& input) {
     script = input.events;
     std::stable_sort(script.begin(), script.end(), [](const ScriptEvent& a, const ScriptEvent& b) {
@@ -98,7 +105,7 @@ void SetInputScript(const InputScript& input) {
     queriesSinceBatch = 0;
     NoteNextDue();
     ResetInputState();
-    releaseDueMicros = ReleaseDueMicros();
+    releaseWaiting = ReleaseWaiting();
 }
 
 void SetFlipObserver(std::function<void(int flips)> observer) {
@@ -113,8 +120,13 @@ void SetWindowAvailable(bool available) {
     windowAvailable = available;
 }
 
-bool OpenWindow() {
+bool OpenWindow(int scale) {
+    openedScale = scale;
     return windowAvailable;
+}
+
+int OpenedWindowScale() {
+    return openedScale;
 }
 
 void Flip() {
@@ -136,7 +148,7 @@ static void Apply(const ScriptEvent& event) {
             break;
         case ScriptEvent::Kind::buttonDown:
         case ScriptEvent::Kind::buttonUp:
-            TakeButtonChange(event.code, event.kind == ScriptEvent::Kind::buttonDown, clockMicros);
+            TakeButtonChange(event.code, event.kind == ScriptEvent::Kind::buttonDown);
             break;
         case ScriptEvent::Kind::keyHit:
             CountKeyHit(event.code);
@@ -150,6 +162,9 @@ static void Apply(const ScriptEvent& event) {
         case ScriptEvent::Kind::call:
             if (event.call) event.call();
             break;
+        case ScriptEvent::Kind::stall:
+            clockMicros += event.code;
+            break;
     }
 }
 
@@ -159,21 +174,19 @@ static void TakeDueEvents();
 // one batch.
 void TakePendingEvents() {
     clockMicros++;
-    // Most queries come before the next event is due. Between events a batch is opened, as the
-    // real window does (at most once a millisecond), at the first query after a flip, when a
-    // quick tap's release falls due, and at every 16th query.
+    // Most queries come before the next event is due. Between events a batch is opened at the
+    // first query after a flip, at every query while a quick tap's release waits (so it comes at
+    // the query the input rules say), and at every 16th query, as the real window opens one at
+    // most once a millisecond.
     const bool eventDue = clockMicros >= nextDueMicros;
-    if (!eventDue && !flippedSinceBatch && ++queriesSinceBatch < 16 &&
-        clockMicros < releaseDueMicros) {
-        return;
-    }
+    if (!eventDue && !flippedSinceBatch && !releaseWaiting && ++queriesSinceBatch < 16) return;
     queriesSinceBatch = 0;
     flippedSinceBatch = false;
     StartTakingEvents(clockMicros);
     if (eventDue) TakeDueEvents();
-    // A release only falls due after a quick tap, which comes in a batch; one that the program
-    // flushes in between only makes a batch come early.
-    releaseDueMicros = ReleaseDueMicros();
+    // A release only starts to wait in a batch; one that the program flushes in between only
+    // makes batches come until the next.
+    releaseWaiting = ReleaseWaiting();
 }
 
 // Applies the script's events that are due, and the end of the script once it is due.
@@ -192,3 +205,6 @@ static void TakeDueEvents() {
     }
     NoteNextDue();
 }
+
+// Nothing outside the canvas to show the line in.
+void MirrorStatusLine(std::string_view) {}

@@ -1,19 +1,23 @@
 // Key hits, button states, quick taps, the mouse position and the close request, once for every
-// back end.
+// back end, and the wait for a button's release on whichever back end is linked.
 #include "platform/input/input_bookkeeping.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <ctime>
-#include <limits>
 
 #include "platform/input.h"
 #include "platform/window.h"
 
-// A button counts as down for at least this long after its press, so a quick tap, pressed and
-// released between two frames' queries, is still seen by the frame that follows.
+// A button counts as down for at least this long after its press, and until the end of the frame
+// whose queries took the press, so a quick tap, pressed and released between two queries, is
+// seen by every control the rest of that frame asks about, however long a busy machine makes
+// the frame; a frame that starts within this time of the press sees it too.
 static constexpr std::int64_t shortestPressMicros = 10000;
+// A loop that shows no frame while it reads input sees a tap's release this long after the
+// frame began at the latest; a wait for the release sees it after the shortest press.
+static constexpr std::int64_t longestTapMicros = 50000;
 // A stretch without reading input longer than this is the program being busy (a playback, an
 // export, a pause), not the editor's wait between two frames.
 static constexpr std::int64_t busyStretchMicros = 1000000 / framesPerSecond;
@@ -21,14 +25,25 @@ static constexpr int keyCodeLimit = 512;  // key codes used by the program are a
 
 static std::array<bool, 3> buttonDown{};  // indexed by mouseLeft, mouseRight
 static std::array<std::int64_t, 3> pressedAt{};
-static std::array<std::int64_t, 3> releaseDueAt{};  // 0: no release waiting
+static std::array<std::int64_t, 3> pressedInFrame{};  // the framesShown of the press
+static std::array<bool, 3> releaseWaiting{};
 static std::array<bool, 3> pressedInBatch{};
 static bool batchAfterBusyStretch = false;
+// When the open batch of events was taken, on the back end's clock: every button change in it
+// counts as made then.
+static std::int64_t batchMicros = 0;
+// Frames shown so far, and when the first batch after the last one was taken (the back end's
+// clock): where the frame the program is drawing began.
+static std::int64_t framesShown = 0;
+static bool frameShownSinceBatch = true;
+static std::int64_t frameStartMicros = 0;
+static bool waitingForRelease = false;  // inside WaitForRelease, which shows no frame
 // The last input read or shown frame, on CheapClockMicros.
 static std::int64_t lastAttendedMicros = 0;
 static bool attendedYet = false;
 static int mouseX = 0;
 static int mouseY = 0;
+static int windowScale = 1;
 static std::array<int, keyCodeLimit> keyHits{};
 static bool closeRequested = false;
 
@@ -48,58 +63,75 @@ std::int64_t CheapClockMicros() {
         .count();
 }
 
+// Whether a quick tap's release must wait, so the press is still seen as down: until its
+// shortest press is over and the frame that took it has ended (or gone on far too long).
+static bool ReleaseMustWait(int button) {
+    if (batchMicros < pressedAt[button] + shortestPressMicros) return true;
+    return !waitingForRelease && pressedInFrame[button] == framesShown &&
+           batchMicros - frameStartMicros < longestTapMicros;
+}
+
 void StartTakingEvents(std::int64_t nowMicros) {
+    batchMicros = nowMicros;
+    if (frameShownSinceBatch) {
+        frameStartMicros = nowMicros;
+        frameShownSinceBatch = false;
+    }
     const std::int64_t now = CheapClockMicros();
     batchAfterBusyStretch = attendedYet && now - lastAttendedMicros > busyStretchMicros;
     lastAttendedMicros = now;
     attendedYet = true;
     pressedInBatch = {};
     // Most batches come with no quick tap waiting for its release.
-    if ((releaseDueAt[mouseLeft] | releaseDueAt[mouseRight]) == 0) return;
+    if (!ReleaseWaiting()) return;
     for (int button : {mouseLeft, mouseRight}) {
-        if (releaseDueAt[button] != 0 && nowMicros >= releaseDueAt[button]) {
+        if (releaseWaiting[button] && !ReleaseMustWait(button)) {
             buttonDown[button] = false;
-            releaseDueAt[button] = 0;
+            releaseWaiting[button] = false;
         }
     }
 }
 
-void TakeButtonChange(int button, bool down, std::int64_t nowMicros) {
+void TakeButtonChange(int button, bool down) {
     if (!IsButton(button)) return;
     if (down) {
         buttonDown[button] = true;
-        pressedAt[button] = nowMicros;
-        releaseDueAt[button] = 0;
+        pressedAt[button] = batchMicros;
+        pressedInFrame[button] = framesShown;
+        releaseWaiting[button] = false;
         pressedInBatch[button] = true;
     } else if (pressedInBatch[button] && batchAfterBusyStretch) {
         buttonDown[button] = false;  // the whole click happened while nothing read input
-        releaseDueAt[button] = 0;
-    } else if (nowMicros < pressedAt[button] + shortestPressMicros) {
-        releaseDueAt[button] = pressedAt[button] + shortestPressMicros;
+        releaseWaiting[button] = false;
+    } else if (buttonDown[button] && ReleaseMustWait(button)) {
+        releaseWaiting[button] = true;
     } else {
         buttonDown[button] = false;
     }
 }
 
-std::int64_t ReleaseDueMicros() {
-    // Most queries come with no release waiting.
-    if ((releaseDueAt[mouseLeft] | releaseDueAt[mouseRight]) == 0) {
-        return std::numeric_limits<std::int64_t>::max();
-    }
-    std::int64_t due = std::numeric_limits<std::int64_t>::max();
-    for (int button : {mouseLeft, mouseRight}) {
-        if (releaseDueAt[button] != 0) due = std::min(due, releaseDueAt[button]);
-    }
-    return due;
+bool ReleaseWaiting() {
+    return releaseWaiting[mouseLeft] || releaseWaiting[mouseRight];
 }
 
 void CountKeyHit(int keyCode) {
     if (keyCode >= 0 && keyCode < keyCodeLimit) keyHits[keyCode]++;
 }
 
+// Whole division rounded down, also left of and above the window, where a held button keeps
+// the mouse: window pixel -1 is drawing-area pixel -1 at every scale, not 0.
+static int DrawingAreaPixel(int windowPixel) {
+    const int quotient = windowPixel / windowScale;
+    return quotient * windowScale > windowPixel ? quotient - 1 : quotient;
+}
+
 void SetMousePosition(int x, int y) {
-    mouseX = x;
-    mouseY = y;
+    mouseX = DrawingAreaPixel(x);
+    mouseY = DrawingAreaPixel(y);
+}
+
+void SetWindowScale(int scale) {
+    windowScale = std::clamp(scale, 1, largestWindowScale);
 }
 
 void RequestClose() {
@@ -108,7 +140,7 @@ void RequestClose() {
 
 void ForgetButtons() {
     buttonDown = {};
-    releaseDueAt = {};
+    releaseWaiting = {};
 }
 
 void TakeFocusChange() {
@@ -122,6 +154,8 @@ bool AnyButtonDown() {
 
 void NoteFrameShown() {
     lastAttendedMicros = CheapClockMicros();
+    framesShown++;
+    frameShownSinceBatch = true;
 }
 
 void ResetInputState() {
@@ -129,6 +163,9 @@ void ResetInputState() {
     pressedInBatch = {};
     batchAfterBusyStretch = false;
     attendedYet = false;
+    framesShown = 0;
+    frameShownSinceBatch = true;
+    windowScale = 1;
     SetMousePosition(0, 0);
     keyHits = {};
     closeRequested = false;
@@ -151,6 +188,15 @@ int MouseX() {
 int MouseY() {
     TakePendingEvents();
     return mouseY;
+}
+
+// The wait shows no frame, so a quick tap's release is let through once its shortest press is
+// over rather than at the end of a frame.
+void WaitForRelease(int button) {
+    waitingForRelease = true;
+    while (MouseButtonDown(button)) {
+    }
+    waitingForRelease = false;
 }
 
 void FlushMouse() {

@@ -20,16 +20,24 @@ std::int64_t CheapClockMicros();
 // the real clock (CheapClockMicros): after longer than a frame it was busy, so a click that began
 // and ended in this batch happened while nothing read input, and is not seen.
 void StartTakingEvents(std::int64_t nowMicros);
-// A press (down) or release of mouseLeft or mouseRight, taken at nowMicros. A quick tap, pressed
-// and released between two queries of a program that reads input, counts as down for a short
-// while, so the frame that follows still sees it.
-void TakeButtonChange(int button, bool down, std::int64_t nowMicros);
-// The back end's clock time at which a quick tap's release is due, or the largest time when no
-// release is waiting: a back end that opens batches less often than it is asked opens one then.
-std::int64_t ReleaseDueMicros();
+// A press (down) or release of mouseLeft or mouseRight, in the open batch and stamped with its
+// time, not with when the system says it happened: a press made while the program slept until
+// its frame's time is as fresh as the frame that takes it. A quick tap, pressed and released
+// between two queries of a program that reads input, counts as down for a short while and until
+// the frame that took it ends, so every control that frame asks about still sees it.
+void TakeButtonChange(int button, bool down);
+// Whether a quick tap's release is waiting: a back end that opens batches less often than it is
+// asked opens one at every query then, so the release comes when the rules say.
+bool ReleaseWaiting();
 // A key-down event that is not an auto-repeat, by the program's key code.
 void CountKeyHit(int keyCode);
+// The mouse at window pixel (x, y), which at the window's scale is drawing-area pixel
+// (floor(x / scale), floor(y / scale)); outside the window too, while a held button keeps the
+// mouse.
 void SetMousePosition(int x, int y);
+// The window's scale (1 to largestWindowScale): each drawing-area pixel is a block of scale x
+// scale window pixels. 1 until a back end sets it.
+void SetWindowScale(int scale);
 void RequestClose();
 // Every button counts as up until it is pressed again (on a focus change, say).
 void ForgetButtons();
@@ -37,7 +45,8 @@ void ForgetButtons();
 void TakeFocusChange();
 // Whether any button is down, for a back end that keeps the mouse while one is held.
 bool AnyButtonDown();
-// Called at the end of every flip: the wait for the frame's time is not time spent busy.
+// Called at the end of every flip: the wait for the frame's time is not time spent busy, and
+// the frame's end lets a quick tap's release through.
 void NoteFrameShown();
-// Everything back to the start: no keys, buttons, close request; the mouse at (0, 0).
+// Everything back to the start: no keys, buttons, close request; the mouse at (0, 0); scale 1.
 void ResetInputState();

@@ -275,11 +275,16 @@ static std::optional<Image> DecodePng(PngSource& source, int flags, ImageFault& 
         fault = ImageFault::tooLarge;
         return std::nullopt;
     }
+    // A file that starts otherwise than PNG's signature is another kind of file (a JPEG renamed,
+    // a text); one that ends within the signature is cut short.
     png_byte signature[8];
-    if (!TakeBytes(&source, signature, sizeof signature) ||
-        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+    const std::size_t head = static_cast<std::size_t>(std::min<std::uint64_t>(source.size, 8));
+    if (head == 0 || !TakeBytes(&source, signature, head)) return std::nullopt;
+    if (png_sig_cmp(signature, 0, head) != 0) {
+        fault = ImageFault::notPng;
         return std::nullopt;
     }
+    if (head < sizeof signature) return std::nullopt;
 
     DecoderMemory memory = {};
     PngReader r = {};

@@ -1,7 +1,7 @@
-// The real window with SDL2: presenting through a shared image of our own on X11 and through the
-// window surface elsewhere (no GPU renderer), copying only the region that changed since the last
-// present; a millisecond clock for pacing; input from SDL's events, taken at every query and kept
-// by the shared input bookkeeping.
+// The real window with SDL2, at the scale asked for or the desktop's: presenting through a shared
+// image of our own on X11 and through the window surface elsewhere (no GPU renderer), copying
+// only the region that changed since the last present; a millisecond clock for pacing; input
+// from SDL's events, taken at every query and kept by the shared input bookkeeping.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -10,20 +10,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/canvas/canvas_present.h"
 #include "platform/input.h"
 #include "platform/input/frame_pacing.h"
 #include "platform/input/input_bookkeeping.h"
+#include "platform/sdl/x11_desktop_dpi.h"
 #include "platform/sdl/x11_shm_present.h"
 #include "platform/window.h"
+#include "platform/window_scale/scale_choice.h"
+#include "platform/window_scale/scaled_present.h"
 
 static SDL_Window* window = nullptr;
+static int scale = 1;
 static bool presentWholeWindow = true;  // after opening and on every expose
 static bool shmPresent = false;         // presenting through x11_shm_present.cpp
-static bool presentedSinceTake = true;  // a frame was shown since events were last taken
+// The window surface the canvas was handed (nullptr: none yet, or it was lost with a change of
+// size), and the picture of 32-bit pixels it is converted from when no row copy serves its format.
+static SDL_Surface* handedSurface = nullptr;
+static void* handedPixels = nullptr;
+static std::vector<unsigned char> convertedFrom;
 
 static bool mouseCaptured = false;
+static bool presentedSinceTake = true;  // a frame was shown since events were last taken
 
 // SDL starts the display with the X input method open for text input, and Xlib then parses the
 // locale's compose table, a file of thousands of lines, which was most of the start-up's work.
@@ -42,7 +52,20 @@ static bool StartSdlWithoutComposeTable() {
     return started;
 }
 
-bool OpenWindow() {
+// The desktop's dots per inch: GDK_SCALE, the whole-number scale a user sets for GTK programs,
+// when it is set; else the X desktop's Xft.dpi; else the unscaled 96.
+static int DesktopDpi() {
+    if (const char* gdkScale = SDL_getenv("GDK_SCALE")) {
+        char* end = nullptr;
+        const long asked = std::strtol(gdkScale, &end, 10);
+        if (end != gdkScale && *end == '\0' && asked >= 1 && asked <= largestWindowScale * 4)
+            return static_cast<int>(asked) * unscaledDpi;
+    }
+    if (const int dpi = X11DesktopDpi(window)) return dpi;
+    return unscaledDpi;
+}
+
+bool OpenWindow(int askedScale) {
     // The window surface is all we need; keep SDL from creating a GPU renderer behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Ctrl+C and kill end the program as they end any other; SDL would turn them into a close
@@ -59,13 +82,26 @@ bool OpenWindow() {
     std::atexit(SDL_Quit);
     // No text is typed into the program: its key presses need no input method.
     SDL_StopTextInput();
+    // Made hidden, so that the desktop's scale can be read from its display and the window is
+    // first shown at its size.
     window = SDL_CreateWindow("vorniska", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              windowWidth, windowHeight, 0);
+                              windowWidth, windowHeight, SDL_WINDOW_HIDDEN);
     if (!window) {
         std::fprintf(stderr, "vorniska: cannot open the window: %s\n", SDL_GetError());
         return false;
     }
-    shmPresent = StartShmPresent(window);
+    ScreenSize workArea;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) == 0)
+        workArea = {usable.w, usable.h};
+    scale = WindowScaleToShow(askedScale, DesktopDpi(), workArea, ScreenSize{});
+    if (scale > 1) {
+        SDL_SetWindowSize(window, windowWidth * scale, windowHeight * scale);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    SDL_ShowWindow(window);
+    SetWindowScale(scale);
+    shmPresent = StartShmPresent(window, scale);
     StartFrameSchedule(static_cast<double>(SDL_GetTicks64()));
     return true;
 }
@@ -75,38 +111,64 @@ bool OpenWindow() {
 static constexpr Uint32 bgrxFormat =
     SDL_BYTEORDER == SDL_BIG_ENDIAN ? SDL_PIXELFORMAT_BGRX8888 : SDL_PIXELFORMAT_XRGB8888;
 
-// Copies a rectangle of the canvas to the window surface and shows it.
-static void PresentRect(PixelRect rect) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) return;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    unsigned char* target = static_cast<unsigned char*>(surface->pixels);
+// Hands the canvas the window surface as the window's picture, or for a format that no row copy
+// serves a picture of RGBA pixels of the window's size, converted into the surface as it is
+// shown.
+static void HandSurface(SDL_Surface* surface) {
     const Uint32 format = surface->format->format;
     if (format == SDL_PIXELFORMAT_RGBA32 || format == SDL_PIXELFORMAT_BGRA32 ||
         format == bgrxFormat) {
-        CopyCanvasRect(rect, target, surface->pitch, format != SDL_PIXELFORMAT_RGBA32);
+        convertedFrom = {};
+        PresentScaledFrom({static_cast<unsigned char*>(surface->pixels), surface->pitch,
+                           format != SDL_PIXELFORMAT_RGBA32},
+                          scale);
     } else {
-        const int sourcePitch = windowWidth * 4;
-        SDL_ConvertPixels(
-            rect.width, rect.height, SDL_PIXELFORMAT_RGBA32,
-            CanvasPixels() + rect.y * sourcePitch + rect.x * 4, sourcePitch, format,
-            target + rect.y * surface->pitch + rect.x * surface->format->BytesPerPixel,
-            surface->pitch);
+        const int pitch = windowWidth * scale * 4;
+        convertedFrom.resize(static_cast<std::size_t>(pitch) * windowHeight * scale);
+        PresentScaledFrom({convertedFrom.data(), pitch, false}, scale);
+    }
+    handedSurface = surface;
+    handedPixels = surface->pixels;
+}
+
+// Shows what changed on the canvas through the window surface, handing the canvas the surface
+// first when it is new. False when there was no surface to show it in.
+static bool PresentThroughSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    // A surface smaller than the window would be (a size the window manager forced) is not
+    // written past its end: nothing is shown until it is the window's size again.
+    if (!surface || surface->w < windowWidth * scale || surface->h < windowHeight * scale)
+        return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    if (surface != handedSurface || surface->pixels != handedPixels) {
+        HandSurface(surface);
+        presentWholeWindow = true;
+    }
+    const PixelRect shown = TakeScaledChanges(presentWholeWindow);
+    if (shown.width > 0 && !convertedFrom.empty()) {
+        const int sourcePitch = windowWidth * scale * 4;
+        SDL_ConvertPixels(shown.width, shown.height, SDL_PIXELFORMAT_RGBA32,
+                          convertedFrom.data() + shown.y * sourcePitch + shown.x * 4, sourcePitch,
+                          surface->format->format,
+                          static_cast<unsigned char*>(surface->pixels) + shown.y * surface->pitch +
+                              shown.x * surface->format->BytesPerPixel,
+                          surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    const SDL_Rect update = {rect.x, rect.y, rect.width, rect.height};
-    SDL_UpdateWindowSurfaceRects(window, &update, 1);
+    if (shown.width > 0 && shown.height > 0) {
+        const SDL_Rect update = {shown.x, shown.y, shown.width, shown.height};
+        SDL_UpdateWindowSurfaceRects(window, &update, 1);
+    }
+    return true;
 }
 
 void Flip() {
     if (shmPresent) {
         ShmPresentChanges(presentWholeWindow);
-    } else {
-        PixelRect changed = TakeChangedRect();
-        if (presentWholeWindow) changed = {0, 0, windowWidth, windowHeight};
-        if (changed.width > 0 && changed.height > 0) PresentRect(changed);
+        presentWholeWindow = false;
+    } else if (PresentThroughSurface()) {
+        presentWholeWindow = false;
     }
-    presentWholeWindow = false;
 
     const unsigned sleepMillis = FrameSleepMillis(static_cast<double>(SDL_GetTicks64()));
     if (sleepMillis > 0) SDL_Delay(sleepMillis);
@@ -145,9 +207,9 @@ static int ProgramKey(SDL_Scancode scancode) {
 // the editor asks some hundred times a frame, so within a millisecond the events already taken
 // stand: a wait for a release still sees it within a millisecond or two. (The millisecond is
 // the precise clock's: the cheap clock ticks every few milliseconds, and a tick within a frame
-// would take the events again.) The first query after a present always asks, for what came during
-// the frame's sleep; after it the clock is read only at every 16th query, which is still well
-// within a millisecond of the one before.
+// would take the events again.) The first query after a present always asks, for what came
+// during the frame's sleep; after it the clock is read only at every 16th query, which is still
+// well within a millisecond of the one before.
 void TakePendingEvents() {
     static std::int64_t lastPumpMicros = -1000000;
     static int queriesSinceClockReading = 0;
@@ -186,7 +248,7 @@ void TakePendingEvents() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (const int button = ProgramButton(event.button.button)) {
-                    TakeButtonChange(button, event.type == SDL_MOUSEBUTTONDOWN, nowMicros);
+                    TakeButtonChange(button, event.type == SDL_MOUSEBUTTONDOWN);
                     SetMousePosition(event.button.x, event.button.y);
                 }
                 break;
@@ -196,9 +258,12 @@ void TakePendingEvents() {
                     TakeFocusChange();
                 } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                     RequestClose();
-                } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
                     presentWholeWindow = true;
+                } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    // SDL makes the window surface anew: the canvas is handed the new one.
+                    presentWholeWindow = true;
+                    handedSurface = nullptr;
                 }
                 break;
             default:
@@ -213,3 +278,6 @@ void TakePendingEvents() {
         if (shmPresent) NoteShmConnectionUsed();
     }
 }
+
+// A desktop window has no place beside its picture for the line.
+void MirrorStatusLine(std::string_view) {}

@@ -5,8 +5,8 @@
 // read it: Xlib notes the last request the server had processed with every event and reply that
 // comes in, and the completion event is one, taken with the window's other events long before the
 // next frame. Only when nothing has come in since the put is there a round trip. The image is the
-// canvas's presented picture (PresentFrom): what changed is found by comparing the canvas with it
-// and written straight into it, with no copy of the presented picture besides.
+// window's picture (PresentScaledFrom): at scale 1 what changed is found by comparing the canvas
+// with it and written straight into it, with no copy of the presented picture besides.
 #include "platform/sdl/x11_shm_present.h"
 
 #include <SDL_syswm.h>
@@ -19,6 +19,8 @@
 
 #include <bit>
 #include <cstddef>
+
+#include "platform/window_scale/scaled_present.h"
 
 static Display* display = nullptr;
 static Window shownWindow = 0;
@@ -73,7 +75,7 @@ static bool AttachSegment(Display* d, XImage* made) {
     return false;
 }
 
-bool StartShmPresent(SDL_Window* window) {
+bool StartShmPresent(SDL_Window* window, int scale) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
@@ -82,7 +84,8 @@ bool StartShmPresent(SDL_Window* window) {
     XWindowAttributes attributes;
     if (!XShmQueryExtension(d) || !XGetWindowAttributes(d, w, &attributes)) return false;
     XImage* made = XShmCreateImage(d, attributes.visual, attributes.depth, ZPixmap, nullptr,
-                                   &segment, windowWidth, windowHeight);
+                                   &segment, static_cast<unsigned>(windowWidth * scale),
+                                   static_cast<unsigned>(windowHeight * scale));
     if (made == nullptr) return false;
     // The canvas's bytes go in as they are (R, G, B) or with red and blue swapped (B, G, R).
     const Visual* visual = attributes.visual;
@@ -102,7 +105,7 @@ bool StartShmPresent(SDL_Window* window) {
     gc = XCreateGC(d, w, 0, nullptr);
     const PresentedPicture picture{reinterpret_cast<unsigned char*>(made->data),
                                    made->bytes_per_line, red == 2};
-    PresentFrom(&picture);
+    PresentScaledFrom(picture, scale);
     // The program ends without detaching: the server lets go of a client's segments when its
     // connection closes, and the segment is marked for removal already.
     return true;
@@ -114,8 +117,7 @@ void ShmPresentChanges(bool wholeWindow) {
         XSync(display, False);
         connectionUsed = true;
     }
-    PixelRect changed = TakeChangedRect();
-    if (wholeWindow) changed = {0, 0, windowWidth, windowHeight};
+    const PixelRect changed = TakeScaledChanges(wholeWindow);
     if (changed.width <= 0 || changed.height <= 0) return;
     lastPut = NextRequest(display);
     XShmPutImage(display, shownWindow, gc, image, changed.x, changed.y, changed.x, changed.y,

@@ -7,12 +7,12 @@
 #include "platform/canvas/canvas_present.h"
 
 // Takes over presenting for the window when it is an X11 window on a server that shares memory
-// with the program (a local one) and shows 8 bits a channel in 32-bit pixels, its image becoming
-// the canvas's presented picture; false when it is not, and SDL's window surface presents as
-// before.
-bool StartShmPresent(SDL_Window* window);
+// with the program (a local one) and shows 8 bits a channel in 32-bit pixels, its image of the
+// window at `scale` becoming the window's picture (PresentScaledFrom); false when it is not, and
+// SDL's window surface presents as before.
+bool StartShmPresent(SDL_Window* window, int scale = 1);
 
-// Shows what changed on the canvas since the last present (TakeChangedRect) in the window taken
+// Shows what changed on the canvas since the last present (TakeScaledChanges) in the window taken
 // over by StartShmPresent; the whole canvas when `wholeWindow` (at first and after an expose).
 void ShmPresentChanges(bool wholeWindow);
 

@@ -1,11 +1,13 @@
 // The page in a browser: the canvas element shows the back buffer through putImageData, only the
-// region that changed; input comes from the DOM events the page queues (site/page.js), taken after
-// every turn of the browser and kept by the shared input bookkeeping; a flip sleeps to the frame's
-// time through ASYNCIFY, which hands the browser its turn, so the page stays alive between frames.
+// region that changed; input comes from the DOM events the page queues (site/page_input.js),
+// taken after every turn of the browser and kept by the shared input bookkeeping; a flip sleeps
+// to the frame's time through ASYNCIFY, which hands the browser its turn, so the page stays alive
+// between frames; the status line is mirrored into the page.
 #include <emscripten.h>
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/canvas/canvas_present.h"
 #include "platform/input.h"
@@ -13,17 +15,22 @@
 #include "platform/input/input_bookkeeping.h"
 #include "platform/window.h"
 
-// The page's side: page.js keeps the queue and the canvas.
+// The page's side: site/page_input.js keeps the queue, site/page_program.js the canvas.
 EM_JS(void, PagePresent, (const unsigned char* pixels, int x, int y, int width, int height),
       { Module.page.present(pixels, x, y, width, height); });
+// Puts the program's status line into the page's live region.
+EM_JS(void, PageMirrorStatus, (const char* text, int length),
+      { Module.page.mirrorStatus(UTF8ToString(text, length)); });
 // Takes the oldest queued event into fields (key code or DOM button, x, y) and returns its kind,
 // 0 when the queue is empty.
 EM_JS(int, PageTakeEvent, (int* fields), { return Module.page.takeEvent(fields); });
 
-// The kinds of queued event, numbered as page.js numbers them.
+// The kinds of queued event, numbered as page_input.js numbers them.
 enum PageEvent { pageKeyDown = 1, pageMouseMove, pageButtonDown, pageButtonUp, pageFocusChange };
 
 static bool presentWholeWindow = true;
+// The status line the page shows; it hears only of changes.
+static std::string mirroredStatus;
 // When the program last gave the browser its turn. Events only arrive during a turn, so an
 // input query long after it (a busy wait for a release) gives another one first.
 static double lastYieldMillis = 0;
@@ -40,7 +47,9 @@ static int queriesSinceClockReading = 0;
 static double lastTakeMillis = 0;
 static constexpr double batchMillis = 1;
 
-bool OpenWindow() {
+// The page shows the canvas at the device's pixel ratio itself, each pixel an exact block; the
+// command line's scale never reaches a page.
+bool OpenWindow(int) {
     // The page's file system starts with a umask of 0777 that it never applies to new files;
     // written files take their permissions from it, so give it the usual one.
     umask(022);
@@ -106,7 +115,7 @@ void TakePendingEvents() {
             case pageButtonDown:
             case pageButtonUp:
                 if (const int button = ProgramButton(fields[0])) {
-                    TakeButtonChange(button, kind == pageButtonDown, nowMicros);
+                    TakeButtonChange(button, kind == pageButtonDown);
                     SetMousePosition(fields[1], fields[2]);
                 }
                 break;
@@ -117,4 +126,11 @@ void TakePendingEvents() {
                 break;
         }
     }
+}
+
+// The page is told only when the line changes: a live region announces every change.
+void MirrorStatusLine(std::string_view text) {
+    if (text == mirroredStatus) return;
+    mirroredStatus = text;
+    PageMirrorStatus(mirroredStatus.data(), static_cast<int>(mirroredStatus.size()));
 }

@@ -6,8 +6,8 @@
 "use strict";
 
 const path = require("node:path");
-const puppeteer = require("puppeteer-core");
-const { sleep, StartServer, Launch, MeasureSideBySide } = require("./page_cpu.js");
+const { MeasureSideBySide } = require("./page_cpu.js");
+const { sleep, StartServer, StopServer, Launch, WaitForState } = require("./page_driver.js");
 
 async function OpenPage(browser, url) {
   const page = (await browser.pages())[0];
@@ -26,14 +26,13 @@ async function Main() {
   const { server, root } = await StartServer(path.resolve(buildDir));
   const browsers = [];
   try {
-    browsers.push(await Launch(puppeteer));
+    browsers.push(await Launch("chromium"));
     await OpenPage(browsers[0], root + "yardstick/");
     for (const site of sites) {
-      const browser = await Launch(puppeteer);
+      const browser = await Launch("chromium");
       browsers.push(browser);
       const page = await OpenPage(browser, root + site + "/");
-      await page.waitForFunction(() =>
-        document.getElementById("status").textContent.startsWith("Running"));
+      await WaitForState(page, "running");
       await sleep(300);
       await page.keyboard.press("Enter");
     }
@@ -48,7 +47,7 @@ async function Main() {
     });
   } finally {
     for (const browser of browsers) await browser.close();
-    server.kill();
+    await StopServer(server);
   }
 }
 

@@ -1,36 +1,11 @@
-// What a page costs the browser: the web build's folder served on 127.0.0.1, headless Chromium,
-// and the CPU time of a page's renderer process measured side by side with another page's. The
-// time is the kernel's scheduler count of nanoseconds run (/proc/PID/task/*/schedstat, every
-// thread), not the process times that come in ticks of 10 ms: an idle page runs about 10 ms a
-// second, so a tick would be all of it.
+// What a page costs the browser: the CPU time of a page's renderer process in headless Chromium,
+// measured side by side with another page's. The time is the kernel's scheduler count of
+// nanoseconds run (/proc/PID/task/*/schedstat, every thread), not the process times that come in
+// ticks of 10 ms: an idle page runs about 10 ms a second, so a tick would be all of it.
 "use strict";
 
-const childProcess = require("node:child_process");
 const fs = require("node:fs");
-
-const chromium = "/usr/bin/chromium";
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// Python's http.server on a free port of 127.0.0.1, serving the folder.
-async function StartServer(folder) {
-  const server = childProcess.spawn("python3", ["-u", "-m", "http.server", "0", "--bind",
-    "127.0.0.1", "--directory", folder], { stdio: ["ignore", "pipe", "ignore"] });
-  let output = "";
-  for (let waited = 0; waited < 100; waited++) {
-    const chunk = server.stdout.read();
-    if (chunk) output += chunk;
-    const port = /port (\d+)/.exec(output);
-    if (port) return { server, root: "http://127.0.0.1:" + port[1] + "/" };
-    await sleep(50);
-  }
-  server.kill();
-  throw new Error("http.server did not start: " + output);
-}
-
-async function Launch(puppeteer) {
-  return puppeteer.launch({ executablePath: chromium, headless: true,
-    args: ["--no-sandbox", "--window-size=1400,800"], defaultViewport: { width: 1400, height: 800 } });
-}
+const { sleep } = require("./page_driver.js");
 
 // Nanoseconds the process's threads have run so far. A thread that ends meanwhile takes its time
 // with it; a renderer's threads live as long as the page. Fails when the kernel gives no count.
@@ -102,4 +77,4 @@ async function MeasureSideBySide(browsers, rounds, seconds) {
   }));
 }
 
-module.exports = { chromium, sleep, StartServer, Launch, MeasureSideBySide };
+module.exports = { MeasureSideBySide };

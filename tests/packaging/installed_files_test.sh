@@ -16,8 +16,18 @@ report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: 
 grep -qx 'Exec=vorniska --studio' "$desktop" || fail "the menu entry does not start vorniska --studio"
 [ -x "$prefix/bin/vorniska" ] || fail "bin/vorniska is not installed"
 
-metainfo="$share/metainfo/vorniska.metainfo.xml"
-report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli: $report"
+metainfo=$(find "$share/metainfo" -name '*.metainfo.xml')
+[ "$(wc -l <<<"$metainfo")" -eq 1 ] && [ -f "$metainfo" ] || fail "not one metainfo file: $metainfo"
+id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$metainfo")
+[ "$(basename "$metainfo")" = "$id.metainfo.xml" ] || fail "the metainfo file is not named after $id"
+# The whole installed tree, as lintian has it checked. The project has no home page yet, and the
+# metainfo names none rather than an invented one: AppStream 1.0 (Debian 13) warns of that, and
+# only that warning is let through (packaging/vorniska.lintian-overrides tells lintian so).
+validate=(appstreamcli validate-tree --no-net)
+report=$("${validate[@]}" "$prefix" 2>&1) ||
+    { grep -q 'url-homepage-missing' <<<"$report" &&
+        report=$("${validate[@]}" --override=url-homepage-missing=info "$prefix" 2>&1); } ||
+    fail "appstreamcli: $report"
 grep -q '<launchable type="desktop-id">vorniska.desktop</launchable>' "$metainfo" ||
     fail "the metainfo does not launch vorniska.desktop"
 grep -q "<release version=\"$(ProgramVersion)\"" "$metainfo" ||
@@ -27,7 +37,8 @@ manPage="$share/man/man1/vorniska.1.gz"
 [ -f "$manPage" ] || fail "no manual page"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manPage" 2>&1 >"$work/man.txt")
 [ -z "$warnings" ] || fail "man warns: $warnings"
-for topic in --studio --help --version CONTROLS FILES artout.png bigspritesheet.png '~/vorniska'; do
+for topic in --studio --scale GDK_SCALE Xft.dpi --help --version CONTROLS FILES artout.png \
+    bigspritesheet.png '~/vorniska'; do
     grep -qF -- "$topic" "$work/man.txt" || fail "the manual page does not mention $topic"
 done
 grep -qF "vorniska $(ProgramVersion)" "$work/man.txt" || fail "the manual page has another version"

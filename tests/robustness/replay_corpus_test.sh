@@ -29,8 +29,8 @@ awk -F'\t' '
     $2 == "loaded" && !($3 > 0 && $4 > 0 && length($5) == 16 && $5 ~ /^[0-9a-f]+$/) {
         print "bad image: " $0; bad = 1
     }
-    $2 != "loaded" && !($2 ~ /^(missing|unreadable|damaged|tooLarge)$/ && $3 == 0 && $4 == 0 &&
-        $5 == "-") {
+    $2 != "loaded" && !($2 ~ /^(missing|unreadable|notPng|damaged|tooLarge)$/ && $3 == 0 &&
+        $4 == 0 && $5 == "-") {
         print "bad fault: " $0; bad = 1
     }
     END { exit bad }' "$work/replay" || fail "malformed lines"
@@ -46,6 +46,7 @@ expect sound "loaded 16 16"
 expect rgba16 "loaded 9 7"
 expect wideRgba8 "loaded 300 3"
 expect empty "damaged 0 0"
+expect jpeg "notPng 0 0"
 expect imageDataCrc "damaged 0 0"
 expect absurdSize "tooLarge 0 0"
 # Damage the image survives gives the sound base's very pixels; other pictures give others.

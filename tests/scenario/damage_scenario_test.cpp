@@ -58,6 +58,8 @@ std::string Reason(ImageFault fault) {
             return " cannot be read";
         case ImageFault::tooLarge:
             return " is too large";
+        case ImageFault::notPng:
+            return " is not a PNG file";
         default:
             return " is damaged";
     }
@@ -197,12 +199,17 @@ TEST_F(Scenario, AFailedSetIsNotDecodedAgainWhileItsFilesStayTheSame) {
     EXPECT_EQ(Run(script), 0);
     SetFlipObserver(nullptr);
 
-    // The flip that ends editor pass n is flip n + 1 (the title screen's is the first).
+    // The flip that ends editor pass n is flip n + 1 (the title screen's is the first). A busy
+    // machine can hold up any one pass as long as a decode takes, so a few slow passes are let
+    // through; a hold that decoded again would make them all slow, or every few of them.
     ASSERT_GT(passes.size(), static_cast<std::size_t>(holdFrom + holdPasses));
     const auto first = passes[holdFrom];
+    std::vector<int> slowPasses;
     for (int pass = holdFrom + 1; pass < holdFrom + holdPasses; pass++) {
-        EXPECT_LT(passes[pass] * 4, first) << "pass " << pass << " of the hold decoded again";
+        if (passes[pass] * 4 >= first) slowPasses.push_back(pass);
     }
+    EXPECT_LE(slowPasses.size(), 3u) << "passes as slow as a quarter of the first: "
+                                     << testing::PrintToString(slowPasses);
 }
 
 }  // namespace

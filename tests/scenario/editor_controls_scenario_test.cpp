@@ -856,7 +856,7 @@ TEST_F(Scenario, ASetWithAMissingOrDamagedFileIsNotTakenAndTheFileIsNamed) {
     std::filesystem::resize_file("fig5/leg1.png", std::filesystem::file_size("fig5/leg1.png") / 2);
 
     const std::array<DamagedSetCase, 4> cases = {{
-        {4, "Figure 4 not loaded: fig4/head.png is damaged"},
+        {4, "Figure 4 not loaded: fig4/head.png is not a PNG file"},
         {2, "Figure 2 not loaded: fig2/nu.png is missing"},
         {5, "Figure 5 not loaded: fig5/arm2.png is missing"},
         {3, "Figure 3"},

@@ -1,11 +1,14 @@
-// The command line: where the program works with no argument and with --studio (a new studio
-// folder, one the user already has, one that cannot be made), and --help, --version and
-// arguments it does not know, which open no window.
+// The command line: where the program works with no argument (the start folder, or the
+// executable's when only that has figures) and with --studio (a new studio folder, one the user
+// already has, one that cannot be made), the scale --scale asks the window for, and --help,
+// --version, arguments it does not know and scales out of range, which open no window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "app/program_arguments.h"
@@ -13,6 +16,7 @@
 #include "editor/status_message.h"
 #include "platform/image_file.h"
 #include "platform/input.h"
+#include "platform/window.h"
 #include "tests/fixtures/fixture_figures.h"
 #include "tests/fixtures/posix_process.h"
 #include "tests/fixtures/system_differences.h"
@@ -50,7 +54,32 @@ struct ArgumentCase {
     const char* status;     // how the status line starts in the first editor frame
     const char* stdoutHas;  // "" for nothing on stdout
     const char* stderrHas;  // "" for nothing on stderr
+    int windowScale = desktopWindowScale;  // what the window is asked for
 };
+
+// A run with the window asked for at `scale`, in the start folder or in a studio folder made on
+// first use.
+ArgumentCase Scaled(const char* name, std::vector<const char*> arguments, WorksIn worksIn,
+                    int scale) {
+    const bool studio = worksIn == WorksIn::studioFolder;
+    return {name,
+            std::move(arguments),
+            HomeHas::nothing,
+            0,
+            worksIn,
+            studio ? shippedHead : startFolderHead,
+            studio ? "Working in " : "Ready To Begin",
+            "",
+            "",
+            scale};
+}
+
+// A usage error: exit code 2, no window, and `stderrHas` on stderr.
+ArgumentCase UsageError(const char* name, std::vector<const char*> arguments,
+                        const char* stderrHas) {
+    return {name,     std::move(arguments), HomeHas::nothing, 2, WorksIn::nowhere, {}, "", "",
+            stderrHas};
+}
 
 const ArgumentCase argumentCases[] = {
     {"NoArgument",
@@ -107,7 +136,23 @@ const ArgumentCase argumentCases[] = {
      "Cannot make ",
      "",
      "No such file or directory"},
-    {"Help", {"--help"}, HomeHas::nothing, 0, WorksIn::nowhere, {}, "", "usage: vorniska", ""},
+    Scaled("Scale", {"--scale", "3"}, WorksIn::startFolder, 3),
+    Scaled("ScaleJoinedToItsNumber", {"--scale=4"}, WorksIn::startFolder, 4),
+    Scaled("ScaleOneOnADenseDesktop", {"--scale", "1"}, WorksIn::startFolder, 1),
+    Scaled("ScaleAfterStudio", {"--studio", "--scale", "2"}, WorksIn::studioFolder, 2),
+    Scaled("ScaleBeforeStudio", {"--scale", "2", "--studio"}, WorksIn::studioFolder, 2),
+    UsageError("ScaleZero", {"--scale", "0"},
+               "--scale takes a whole number from 1 to 4, not '0'\nusage: vorniska"),
+    UsageError("ScaleFive", {"--scale", "5"}, "not '5'"),
+    UsageError("ScaleNotWhole", {"--scale", "1.5"}, "not '1.5'"),
+    UsageError("ScaleInWords", {"--scale", "two"}, "not 'two'"),
+    UsageError("ScaleEmpty", {"--scale="}, "not ''"),
+    UsageError("ScaleWithoutANumber", {"--scale"}, "--scale needs a whole number from 1 to 4"),
+    UsageError("ScaleTakesTheNextArgument", {"--scale", "--studio"}, "not '--studio'"),
+    UsageError("ScaleTwice", {"--scale", "2", "--scale", "2"}, "--scale is given twice"),
+    UsageError("StudioTwice", {"--studio", "--studio"}, "--studio is given twice"),
+    UsageError("HelpWithAScale", {"--scale", "2", "--help"}, "--help takes no other argument"),
+    {"Help", {"--help"}, HomeHas::nothing, 0, WorksIn::nowhere, {}, "", "N from 1 to 4", ""},
     {"Version", {"--version"}, HomeHas::nothing, 0, WorksIn::nowhere, {}, "", "vorniska 1.", ""},
     {"UnknownArgument",
      {"--stduio"},
@@ -226,6 +271,7 @@ TEST_P(ProgramArguments, WorkWhereTheArgumentsSay) {
         EXPECT_FALSE(fs::exists(studioFolder));
         return;
     }
+    EXPECT_EQ(OpenedWindowScale(), c.windowScale);
     const std::string worksIn = c.worksIn == WorksIn::studioFolder ? studioFolder : studio;
     EXPECT_EQ(fs::current_path(), fs::path(worksIn));
     EXPECT_EQ(firstStatus.rfind(c.status, 0), 0u) << firstStatus;
@@ -263,5 +309,59 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, ProgramArguments, ::testing::ValuesIn(argu
                          [](const ::testing::TestParamInfo<ArgumentCase>& info) {
                              return info.param.name;
                          });
+
+// Without arguments, started in a folder without figure folders, the program works in the
+// executable's folder when that one has them (the unpacked zip started from elsewhere), and the
+// status line says where; a start folder with any figure folder of its own is kept.
+struct StartFolderCase {
+    const char* name;
+    std::vector<int> startFolderSets;  // the figure folders the start folder keeps
+    bool executableFolderHasSets;
+    bool movesToExecutableFolder;
+};
+
+void PrintTo(const StartFolderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StartFolder : public Scenario, public ::testing::WithParamInterface<StartFolderCase> {
+protected:
+    void SetUp() override {
+        Scenario::SetUp();
+        executableFolder = MakeTemporaryFolder("vorniska-exe");
+    }
+    void TearDown() override {
+        RemoveTemporaryFolder(executableFolder);
+        Scenario::TearDown();
+    }
+    std::string executableFolder;
+};
+
+TEST_P(StartFolder, IsLeftForTheExecutablesOnlyWhenThatAloneHasFigures) {
+    const StartFolderCase& c = GetParam();
+    for (int n = 1; n <= 5; n++) {
+        const std::string folder = "fig" + std::to_string(n);
+        if (std::count(c.startFolderSets.begin(), c.startFolderSets.end(), n) == 0) {
+            fs::remove_all(studio + "/" + folder);
+        }
+        if (c.executableFolderHasSets) fs::create_directory(executableFolder + "/" + folder);
+    }
+    const std::string status = EnterFolderWithFigures(executableFolder);
+    if (c.movesToExecutableFolder) {
+        EXPECT_EQ(fs::current_path(), fs::path(executableFolder));
+        EXPECT_EQ(status, "Working in " + executableFolder);
+    } else {
+        EXPECT_EQ(fs::current_path(), fs::path(studio));
+        EXPECT_EQ(status, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoArgument, StartFolder,
+    ::testing::Values(StartFolderCase{"WithTheFigures", {1, 2, 3, 4, 5}, true, false},
+                      StartFolderCase{"WithOneFigureFolder", {3}, true, false},
+                      StartFolderCase{"WithoutFiguresBesideAnExecutableWithThem", {}, true, true},
+                      StartFolderCase{"WithoutFiguresAnywhere", {}, false, false}),
+    [](const ::testing::TestParamInfo<StartFolderCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -136,6 +136,22 @@ TEST_F(Scenario, AQuickTapCountsOnce) {
     EXPECT_EQ(PoseTable[4][Column::upperLeftLegAngle], 25 + 1);
 }
 
+// A tap taken by the first query of a frame that a busy machine then holds up for longer than
+// the shortest press is still seen by every control that frame asks about later, once each:
+// a frame button, LEGS and a figure button.
+TEST_F(Scenario, AQuickTapInAFrameHeldUpStillCountsOnce) {
+    InputScript script = FromEditor();
+    script.AtFrame(5).Move(120, 610).Press(mouseLeft).Release(mouseLeft).Stall(12);  // frame 4
+    script.AtFrame(8).Move(260, 560).Press(mouseLeft).Release(mouseLeft).Stall(12);  // LEGS
+    script.AtFrame(11).Move(60, 500).Press(mouseLeft).Release(mouseLeft).Stall(12);  // figure 2
+    script.AtFrame(14).Key(keyEscape);
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_EQ(currentRow, 4);
+    EXPECT_EQ(PoseTable[4][Column::upperRightLegAngle], 35 + 1);
+    EXPECT_EQ(PoseTable[4][Column::upperLeftLegAngle], 25 + 1);
+    EXPECT_EQ(statusMessage, "Figure 2");
+}
+
 // A script that never leaves the title or the editor still ends: its end lets go of everything.
 TEST_F(Scenario, AScriptThatRunsOutStillEnds) {
     EXPECT_EQ(Run(InputScript{}), 0);

@@ -220,30 +220,59 @@ TEST_F(PngFileTest, LoadsThroughBackslashPaths) {
 
 class DamagedFile : public PngFileTest, public ::testing::WithParamInterface<DamageCase> {};
 
+// The sound file, made as long as a file it is measured beside (when that is longer) by a text
+// chunk of filler before the image data, so that loading it reads as many bytes.
+Bytes SoundFileAsLongAs(const Bytes& other) {
+    const Bytes sound = SoundFile();
+    if (other.size() <= sound.size() + 12) return sound;
+    Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    text.resize(other.size() - sound.size() - 12, 'x');
+    const std::size_t imageData = FindChunk(sound, "IDAT");
+    Bytes padded(sound.begin(), sound.begin() + imageData);
+    AppendChunk(padded, "tEXt", text);
+    padded.insert(padded.end(), sound.begin() + imageData, sound.end());
+    return padded;
+}
+
+// The quickest of a few loads of one file, in microseconds. A busy machine or a preemption slows
+// one load, seldom all of them, so the quickest is what the file itself costs.
+long long QuickestLoadMicros(const std::string& path) {
+    auto quickest = std::chrono::steady_clock::duration::max();
+    for (int load = 0; load < 5; load++) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::optional<Image> image = LoadImage(path, imageMasked);
+        quickest = std::min(quickest, std::chrono::steady_clock::now() - start);
+    }
+    return std::chrono::duration_cast<std::chrono::microseconds>(quickest).count();
+}
+
 // Anything but a sound PNG of sensible size gives no image and the reason, from a file and
 // from memory alike, and says nothing on stderr; a file whose image still decodes gives the
 // very pixels of the sound base, the mask rule included. Whatever a chunk declares, a load costs
-// what the bytes really there cost: well under 10 ms and 64 MB.
+// what the bytes really there cost: about what a sound file as long costs, measured beside it (a
+// declared length that is read, decoded or allocated takes tens of milliseconds or more), and
+// well under 64 MB.
 TEST_P(DamagedFile, GivesTheReasonQuicklyAndQuietly) {
     const Bytes file = GetParam().damage(SoundFile());
     WriteBytes(Path("damaged.png"), file);
     const bool loads = GetParam().fault == ImageFault::none;
     // The first load's one-time costs (the decoder's code read in, the first file opened) are no
-    // cost of the file: a sound file is loaded first.
-    WriteBytes(Path("sound.png"), SoundFile());
-    const std::optional<Image> sound = LoadImage(Path("sound.png"), imageMasked);
+    // cost of the file: the sound file it is measured beside, whose pixels are the base's, is
+    // loaded first.
+    WriteBytes(Path("as-long.png"), SoundFileAsLongAs(file));
+    const std::optional<Image> sound = LoadImage(Path("as-long.png"), imageMasked);
     ASSERT_TRUE(sound.has_value());
 
     testing::internal::CaptureStderr();
     ResetPeakMemory();
-    const auto start = std::chrono::steady_clock::now();
     ImageFault fault = ImageFault::none;
     const std::optional<Image> image = LoadImage(Path("damaged.png"), imageMasked, &fault);
-    const auto took = std::chrono::steady_clock::now() - start;
     const long long grew = PeakMemoryGrowth();
     ImageFault memoryFault = ImageFault::none;
     const std::optional<Image> fromMemory =
         LoadImageFromMemory(file.data(), file.size(), imageMasked, &memoryFault);
+    const long long damagedMicros = QuickestLoadMicros(Path("damaged.png"));
+    const long long soundMicros = QuickestLoadMicros(Path("as-long.png"));
     const std::string said = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(image.has_value(), loads);
@@ -255,8 +284,7 @@ TEST_P(DamagedFile, GivesTheReasonQuicklyAndQuietly) {
         EXPECT_TRUE(image->pixels == sound->pixels) << "the file decodes to other pixels";
         EXPECT_TRUE(fromMemory->pixels == sound->pixels) << "the bytes decode to other pixels";
     }
-    // Under node every file operation is a call into JavaScript, which takes its time.
-    EXPECT_LT(took, std::chrono::milliseconds(runsInPosixProcess ? 10 : 50));
+    EXPECT_LT(damagedMicros, soundMicros * 4 + 2000) << "microseconds, beside a sound file as long";
     EXPECT_LT(grew, 64ll << 20);
 }
 

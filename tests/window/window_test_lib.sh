@@ -10,6 +10,8 @@ fail() {
     exit 1
 }
 [ -n "${DISPLAY:-}" ] || fail "no X display (./test starts Xvfb)"
+# The window's scale comes from the display (and --scale), not from the tester's own desktop.
+unset GDK_SCALE
 
 declare -F MakeStudio >/dev/null || MakeStudio() { "$build/make_fixture_studio"; }
 
@@ -37,10 +39,13 @@ StartProgram() {
     sleep 0.3
 }
 
-# UseOwnXServer [XVFB-OPTION...]: this test's own X server, started with the options given and
-# ended with the test; the programs started after it show their windows there.
+# UseOwnXServer [XVFB-OPTION...]: this test's own X server, started with the options given (a
+# screen of 1280 x 800 unless they say "-screen 0 WxHxD") and ended with the test or the next
+# UseOwnXServer; the programs started after it show their windows there.
 UseOwnXServer() {
-    Xvfb -displayfd 3 "$@" -screen 0 1280x800x24 -nolisten tcp 3>display.txt >/dev/null 2>&1 &
+    [ -n "${xvfbPid:-}" ] && kill "$xvfbPid" 2>/dev/null && wait "$xvfbPid" 2>/dev/null
+    rm -f display.txt
+    Xvfb -displayfd 3 -screen 0 1280x800x24 "$@" -nolisten tcp 3>display.txt >/dev/null 2>&1 &
     xvfbPid=$!
     trap 'kill "$xvfbPid" 2>/dev/null; rm -rf "$studio"' EXIT
     for _ in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done
@@ -77,6 +82,32 @@ Screenshot() { import -window "$window" "$1" || fail "no screenshot"; }
 
 # RegionMean FILE X Y WIDTH HEIGHT: the mean brightness of a region, 0 (black) to 1 (white).
 RegionMean() { "$convert" "$1" -crop "$4x$5+$2+$3" +repage -format '%[fx:mean]' info:; }
+
+# Places in the editor's window, in drawing-area pixels: the status line; the controls, the
+# status and the hint lines, drawn the same on every start; the large figure.
+statusLine=1022x16+0+650
+controls=1022x270+0+450
+largeFigure=600x440+300+0
+
+# CheckWindowSize WIDTHxHEIGHT: the size of the window StartProgram found.
+CheckWindowSize() {
+    [ "${WIDTH}x${HEIGHT}" = "$1" ] || fail "the window is ${WIDTH}x${HEIGHT}, not $1"
+}
+
+# Differing FILE1 FILE2 [GEOMETRY]: how many pixels differ, within GEOMETRY when it is given.
+Differing() {
+    local crop=()
+    [ $# -gt 2 ] && crop=(-crop "$3" +repage)
+    "$convert" "$1" "$2" "${crop[@]}" -metric AE -compare -format '%[distortion]' info: 2>&1
+}
+
+# CheckBlocks FILE: every 2 x 2 block of the picture is one colour; half-FILE is left with one
+# pixel for each block.
+CheckBlocks() {
+    "$convert" "$1" -sample 50% "half-$1" || fail "cannot halve $1"
+    "$convert" "half-$1" -sample 200% "blocks-$1" || fail "cannot double half-$1"
+    [ "$(Differing "$1" "blocks-$1")" = 0 ] || fail "$1 has 2 x 2 blocks of more than one colour"
+}
 
 # PictureSize FILE: "WIDTH HEIGHT".
 PictureSize() { "$convert" "$1" -format '%w %h' info:; }
