@@ -120,17 +120,12 @@ static std::shared_ptr<const Image> ImageCopy(const Image& image,
     return record.imageCopies.back();
 }
 
-// Whether the values have the same bits. Such values draw alike: a NaN draws nothing either way,
-// and +0 and -0, which draw alike too, merely count as a change.
-static bool SameBits(const double* a, const double* b, int count) {
-    std::uint64_t differ = 0;
-    for (int i = 0; i < count; i++) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a + i, sizeof x);
-        std::memcpy(&y, b + i, sizeof y);
-        differ |= x ^ y;
-    }
-    return differ == 0;
+// The bits of a value, which is how values are compared: the same bits draw alike (a NaN draws
+// nothing either way), and +0 and -0, which draw alike too, merely count as a change.
+static std::uint64_t Bits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
 // Whether the texts are the same, eight bytes at a time: most of a frame's texts are a few
@@ -163,7 +158,7 @@ static bool SameText(const std::string& recorded, std::string_view text) {
 
 // Whether the recorded operation at the frame's place is this one, under the current colour and
 // rotation, with the same values bit for bit.
-static bool RepeatsNext(OpKind kind, const double (&p)[4], std::string_view text,
+static bool RepeatsNext(OpKind kind, double a, double b, double c, double d, std::string_view text,
                         const Image* image) {
     // The frame's place is at most one past the record's end: compared as iterators, with no
     // division by the size of an operation.
@@ -171,10 +166,12 @@ static bool RepeatsNext(OpKind kind, const double (&p)[4], std::string_view text
     if (place == record.ops.end()) return false;
     const DrawOp& op = *place;
     if (op.kind != kind || op.colour[0] != canvas.colour[0] || op.colour[1] != canvas.colour[1] ||
-        op.colour[2] != canvas.colour[2] || !SameBits(op.p, p, 4)) {
+        op.colour[2] != canvas.colour[2] ||
+        ((Bits(op.p[0]) ^ Bits(a)) | (Bits(op.p[1]) ^ Bits(b)) | (Bits(op.p[2]) ^ Bits(c)) |
+         (Bits(op.p[3]) ^ Bits(d))) != 0) {
         return false;
     }
-    if (kind == OpKind::image && !SameBits(&op.rotation, &canvas.rotation, 1)) return false;
+    if (kind == OpKind::image && Bits(op.rotation) != Bits(canvas.rotation)) return false;
     if (!SameText(op.text, text)) return false;
     return image == nullptr || (op.image && SameAsRecorded(op.image, *image));
 }
@@ -342,9 +339,11 @@ void ClearCanvas() {
 // An operation that does not repeat the record: while deferring it takes its recorded place
 // undrawn, else it is drawn and recorded. Kept out of line, so the check for a repeat, which most
 // operations of a frame are, stays small.
-__attribute__((noinline)) static void DrawChanged(OpKind kind, const double (&p)[4],
-                                                  std::string_view text, const Image* image,
+__attribute__((noinline)) static void DrawChanged(OpKind kind, double a, double b, double c,
+                                                  double d, std::string_view text,
+                                                  const Image* image,
                                                   const std::shared_ptr<const Image>& shared) {
+    const double p[4] = {a, b, c, d};
     if (record.deferring) {
         if (DeferChange(kind, p, text, image, shared)) return;
         SettleFrame();
@@ -354,41 +353,45 @@ __attribute__((noinline)) static void DrawChanged(OpKind kind, const double (&p)
     Record(kind, p, text, image, shared);
 }
 
+// The shared image of an operation that has none: one object, not a temporary per call.
+static const std::shared_ptr<const Image> noSharedImage;
+
 // Every drawing operation: compared with the record while deferring (a repeat needs nothing), else
-// drawn and recorded. A shared image is recorded by reference rather than copied.
-static void DrawThroughRecord(OpKind kind, const double (&p)[4], std::string_view text = {},
-                              const Image* image = nullptr,
-                              const std::shared_ptr<const Image>& shared = nullptr) {
-    if (record.deferring && RepeatsNext(kind, p, text, image)) {
+// drawn and recorded. A shared image is recorded by reference rather than copied. The values come
+// one by one, so the check for a repeat keeps them in registers, with no array on the stack.
+static void DrawThroughRecord(OpKind kind, double a, double b, double c, double d,
+                              std::string_view text = {}, const Image* image = nullptr,
+                              const std::shared_ptr<const Image>& shared = noSharedImage) {
+    if (record.deferring && RepeatsNext(kind, a, b, c, d, text, image)) {
         record.count++;
         return;
     }
-    DrawChanged(kind, p, text, image, shared);
+    DrawChanged(kind, a, b, c, d, text, image, shared);
 }
 
 void DrawText(std::string_view text, double x, double y) {
-    DrawThroughRecord(OpKind::text, {x, y, 0, 0}, text);
+    DrawThroughRecord(OpKind::text, x, y, 0, 0, text);
 }
 
 void DrawFilledRect(double x, double y, double width, double height) {
-    DrawThroughRecord(OpKind::rect, {x, y, width, height});
+    DrawThroughRecord(OpKind::rect, x, y, width, height);
 }
 
 void DrawLine(double x1, double y1, double x2, double y2) {
-    DrawThroughRecord(OpKind::line, {x1, y1, x2, y2});
+    DrawThroughRecord(OpKind::line, x1, y1, x2, y2);
 }
 
 void DrawImage(const Image& image, double x, double y) {
-    DrawThroughRecord(OpKind::image, {x, y, 0, 0}, {}, &image);
+    DrawThroughRecord(OpKind::image, x, y, 0, 0, {}, &image);
 }
 
 void DrawImage(const std::shared_ptr<const Image>& image, double x, double y) {
     if (!image) return;
-    DrawThroughRecord(OpKind::image, {x, y, 0, 0}, {}, image.get(), image);
+    DrawThroughRecord(OpKind::image, x, y, 0, 0, {}, image.get(), image);
 }
 
 void DrawImageStretched(const Image& image, double x, double y, double width, double height) {
-    DrawThroughRecord(OpKind::stretched, {x, y, width, height}, {}, &image);
+    DrawThroughRecord(OpKind::stretched, x, y, width, height, {}, &image);
 }
 
 //----------------------------------------------------------------------------------
