@@ -203,6 +203,8 @@ static int ProgramKey(SDL_Scancode scancode) {
     }
 }
 
+static void TakeEventsNow();
+
 // Takes every pending event of the window. Asking the display server costs a system call, and
 // the editor asks some hundred times a frame, so within a millisecond the events already taken
 // stand: a wait for a release still sees it within a millisecond or two. (The millisecond is
@@ -221,6 +223,12 @@ void TakePendingEvents() {
     if (!presentedSinceTake && stamp - lastPumpMicros < 1000) return;
     presentedSinceTake = false;
     lastPumpMicros = stamp;
+    TakeEventsNow();
+}
+
+// The taking itself, out of line: its event on the stack has the hardened build guard the stack
+// of the function that holds it, which the queries that take nothing need not pay for.
+__attribute__((noinline)) static void TakeEventsNow() {
     const std::int64_t nowMicros = static_cast<std::int64_t>(SDL_GetTicks64()) * 1000;
     StartTakingEvents(nowMicros);
     // One pump, then the queue: SDL_PollEvent would ask the display server again at every call.
