@@ -32,17 +32,20 @@ static bool ProcessorHasWideLoops() {
 #endif
 }
 
-static bool wideLoopsWanted = true;
+static bool wideLoopsWanted = true;  // false while a test holds the plain loops
 
+// The tests' switch; the program never turns the wide loops off.
 bool UseWideLoops(bool use) {
     wideLoopsWanted = use;
     return ProcessorHasWideLoops();
 }
 
+// Asked by every operation that has a wide loop, so it stays two loads.
 bool HaveWideLoops() {
     return wideLoopsWanted && ProcessorHasWideLoops();
 }
 
+// A source pixel's index must fit a gather's 32-bit lane.
 bool CanDrawTurnedWide(const Image& image) {
     return wideLoopsWanted && ProcessorHasWideLoops() &&
            image.pixels.size() / 4 <= static_cast<std::size_t>(INT_MAX);
@@ -173,6 +176,7 @@ __attribute__((target("avx2"))) static inline void SettleEight(__m256i pixels, _
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(was + 4 * at), pixels);
 }
 
+// The picture's eight pixels from pixel `at`.
 __attribute__((target("avx2"))) static inline __m256i Shown(const std::uint8_t* was, int at) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(was + 4 * at));
 }
