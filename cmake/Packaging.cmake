@@ -11,8 +11,9 @@ if(WIN32)
   set(VORNISKA_BIN_DIR .)
   set(VORNISKA_SHARE_DIR .)
   set(shippedSetsFromExecutable .)
-  # The font's licence goes with the program that carries the font, named for Notepad to open.
+  # The program's licence and that of the font it carries go with it, named for Notepad to open.
   install(FILES README.md DESTINATION .)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
   install(FILES platform/canvas/font8x16_LICENSE.txt DESTINATION . RENAME LICENSE-font.txt)
 else()
   set(VORNISKA_BIN_DIR ${CMAKE_INSTALL_BINDIR})

@@ -13,8 +13,8 @@ const fs = require("node:fs");
 const path = require("node:path");
 const { after, before, describe, test } = require("node:test");
 const { sleep, RequireFile, StartServer, StopServer, Launch, OpenRunningPage, WaitForState,
-  CanvasPoint, Tap, ListedFiles, WaitForListedFile, ProgramStatus, ListedFileBytes,
-  PressFigureButton } = require("./page_driver.js");
+  CanvasPoint, Tap, ClickForOneFrame, ListedFiles, WaitForListedFile, ProgramStatus,
+  ListedFileBytes, PressFigureButton } = require("./page_driver.js");
 const { CopyFigure, partNames, FilesOf } = require("./part_folders.js");
 
 const engine = process.argv[2];
@@ -155,7 +155,7 @@ describe(`the page's loading in ${engine}`, () => {
     const copy = path.join(outDir, "served", "damaged-wasm");
     fs.cpSync(siteDir, copy, { recursive: true });
     const wasm = path.join(copy, "vorniska.wasm");
-    fs.truncateSync(wasm, fs.statSync(wasm).size / 2);
+    fs.truncateSync(wasm, Math.floor(fs.statSync(wasm).size / 2));
     for (const copyOf of [".gz", ".br"]) fs.rmSync(wasm + copyOf);
     const page = await browser.newPage();
     await page.goto(root + "damaged-wasm/");
@@ -281,14 +281,14 @@ describe(`touch and the mouse's other buttons in ${engine}`, () => {
     await page.close();
   });
 
-  test("a tap turns clockwise, and anticlockwise when chosen", async () => {
+  test("a touch turns clockwise, and anticlockwise when chosen", async () => {
     const page = await EditorPage();
     const start = await PictureDigest(page);
-    await Tap(page, neck.x, neck.y, "touch");
+    await ClickForOneFrame(page, neck.x, neck.y, "touch");
     await sleep(200);
     assert.notEqual(await PictureDigest(page), start);
     await page.click("input[value='anticlockwise']");
-    await Tap(page, neck.x, neck.y, "touch");
+    await ClickForOneFrame(page, neck.x, neck.y, "touch");
     await sleep(200);
     assert.equal(await PictureDigest(page), start, "one turn back undoes one turn");
     await page.close();

@@ -99,42 +99,43 @@ async function CanvasPoint(page, x, y) {
   return { x: box.x + (x + 0.5) * box.width / 1022, y: box.y + (y + 0.5) * box.height / 720 };
 }
 
-// A press and its release at once, as a quick click or touchpad tap, by a mouse or by a finger
-// (pointerType "touch"). The pointer moves there as a user's would; the press and the release are
-// dispatched in one task of the page, so the program takes them together however the browser
-// is scheduled. Sent one by one, a busy machine can hold the release back past a frame, and the
-// button then stays down for more frames of turning.
-async function Tap(page, x, y, pointerType = "mouse") {
-  const at = await CanvasPoint(page, x, y);
-  if (pointerType === "mouse") await page.mouse.move(at.x, at.y);
-  await page.evaluate((clientX, clientY, type) => {
-    const screen = document.getElementById("screen");
-    const common = { clientX, clientY, pointerType: type, pointerId: type === "mouse" ? 1 : 7,
-      isPrimary: true, button: 0, bubbles: true, cancelable: true };
-    screen.dispatchEvent(new PointerEvent("pointerdown", { ...common, buttons: 1 }));
-    screen.dispatchEvent(new PointerEvent("pointerup", { ...common, buttons: 0 }));
-  }, at.x, at.y, pointerType);
+// The fields of a synthetic pointer event of the mouse or of a finger (pointerType "touch").
+function PointerFields(clientX, clientY, pointerType) {
+  return { clientX, clientY, pointerType, pointerId: pointerType === "mouse" ? 1 : 7,
+    isPrimary: true, button: 0, bubbles: true, cancelable: true };
 }
 
-// A press held for exactly one frame of the program, then let go: the press is queued together
-// with a note of the frames shown so far, and the release once the next frame is shown. The
-// program takes each at the start of a pass, so one pass sees the button down, however busy the
-// machine is; a quick tap may be seen by two passes when a late frame is followed at once by the
-// next.
-async function ClickForOneFrame(page, x, y) {
+// A press and its release at once, as a quick click or touchpad tap. The mouse moves there as a
+// user's would; the press and the release are dispatched in one task of the page, so the program
+// takes them together however the browser is scheduled. Sent one by one, a busy machine can hold
+// the release back past a frame, and the button then stays down for more frames of turning.
+async function Tap(page, x, y) {
   const at = await CanvasPoint(page, x, y);
   await page.mouse.move(at.x, at.y);
-  await page.evaluate(async (clientX, clientY) => {
+  await page.evaluate((fields) => {
     const screen = document.getElementById("screen");
-    const common = { clientX, clientY, pointerType: "mouse", pointerId: 1, isPrimary: true,
-      button: 0, bubbles: true, cancelable: true };
+    screen.dispatchEvent(new PointerEvent("pointerdown", { ...fields, buttons: 1 }));
+    screen.dispatchEvent(new PointerEvent("pointerup", { ...fields, buttons: 0 }));
+  }, PointerFields(at.x, at.y, "mouse"));
+}
+
+// A press held for exactly one frame of the program, then let go, by the mouse or by a finger
+// (pointerType "touch"): the press is queued together with a note of the frames shown so far,
+// and the release once the next frame is shown. The program takes each at the start of a pass,
+// so one pass sees the button down, however busy the machine is; a quick tap may be seen by two
+// passes when a late frame is followed at once by the next.
+async function ClickForOneFrame(page, x, y, pointerType = "mouse") {
+  const at = await CanvasPoint(page, x, y);
+  if (pointerType === "mouse") await page.mouse.move(at.x, at.y);
+  await page.evaluate(async (fields) => {
+    const screen = document.getElementById("screen");
     const framesBefore = Module.page.framesShown;
-    screen.dispatchEvent(new PointerEvent("pointerdown", { ...common, buttons: 1 }));
+    screen.dispatchEvent(new PointerEvent("pointerdown", { ...fields, buttons: 1 }));
     while (Module.page.framesShown === framesBefore) {
       await new Promise((resolve) => setTimeout(resolve, 1));
     }
-    screen.dispatchEvent(new PointerEvent("pointerup", { ...common, buttons: 0 }));
-  }, at.x, at.y);
+    screen.dispatchEvent(new PointerEvent("pointerup", { ...fields, buttons: 0 }));
+  }, PointerFields(at.x, at.y, pointerType));
 }
 
 // The names the page lists under "Files written".

@@ -139,11 +139,12 @@ test(`the page in ${engine}, driven as a user would, writes what the native buil
 
       if (engine === "chromium") await MeasureIdleEditor(browser, page, root);
 
-      // Every listed file, downloaded through its link.
+      // Every listed file, downloaded through its link; a busy machine may take seconds to put
+      // one in place.
       for (const name of await ListedFiles(page)) {
         await page.$$eval("#files a", (links, n) => links.find((a) => a.textContent === n).click(),
           name);
-        for (let waited = 0; waited < 50 && !fs.existsSync(path.join(downloads, name)); waited++) {
+        for (let waited = 0; waited < 300 && !fs.existsSync(path.join(downloads, name)); waited++) {
           await sleep(100);
         }
       }

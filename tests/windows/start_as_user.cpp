@@ -60,6 +60,9 @@ int wmain(int argc, wchar_t** argv) {
         FreeConsole();
         if (!AllocConsole()) return 3;
     }
+    // How long the program may take to show its text and end: a Wine process started from a
+    // console took over 10 s on a machine loaded with other builds.
+    const DWORD waitMillis = 60000;
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;  // and no handles: what a window program is given
@@ -71,7 +74,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::wstring seen;
     if (fromConsole) {
-        WaitForSingleObject(started.hProcess, 10000);
+        WaitForSingleObject(started.hProcess, waitMillis);
         seen = ConsoleText();
     } else {
         BoxSearch search = {started.dwProcessId, nullptr};
@@ -85,7 +88,7 @@ int wmain(int argc, wchar_t** argv) {
             seen = text;
             PostMessageW(search.box, WM_COMMAND, IDOK, 0);
         }
-        WaitForSingleObject(started.hProcess, 10000);
+        WaitForSingleObject(started.hProcess, waitMillis);
     }
     DWORD exitCode = 1;
     GetExitCodeProcess(started.hProcess, &exitCode);

@@ -1,12 +1,12 @@
 # The zip as a user gets it: cpack makes it, it unpacks into one folder holding vorniska.exe, the
-# five figure sets, the README and the font's licence; the exe needs no DLL that Windows does not
-# bring, carries its icon and version, is terminal-server aware and has a manifest Windows reads
-# (as invoker, Windows 7 to 11, per-monitor DPI, long paths, UTF-8 as its code page); and
-# vorniska.exe started there under Wine shows the shipped figure, writes a snapshot beside itself
-# and ends with exit code 0 when the window is asked to close the way a window manager asks
-# (WM_DELETE_WINDOW, which Wine passes on as WM_CLOSE); started from another folder, one without
-# figures, it still works in its own. The editor's window is kept as wine-zip-window.png in the
-# build folder, for a person to look at.
+# five figure sets, the README, the program's licence and the font's; the exe needs no DLL that
+# Windows does not bring, carries its icon and version, is terminal-server aware and has a
+# manifest Windows reads (as invoker, Windows 7 to 11, per-monitor DPI, long paths, UTF-8 as its
+# code page); and vorniska.exe started there under Wine shows the shipped figure, writes a
+# snapshot beside itself and ends with exit code 0 when the window is asked to close the way a
+# window manager asks (WM_DELETE_WINDOW, which Wine passes on as WM_CLOSE); started from another
+# folder, one without figures, it still works in its own. The editor's window is kept as
+# wine-zip-window.png in the build folder, for a person to look at.
 MakeStudio() {
     local unpacked
     unpacked=$(mktemp -d) || return 1
@@ -19,6 +19,7 @@ source "$(dirname "$0")/../window/window_test_lib.sh" "$1"
 trap 'rm -rf "$(dirname "$studio")"' EXIT
 
 [ -f vorniska.exe ] && [ -f README.md ] || fail "the zip lacks vorniska.exe or README.md"
+cmp -s LICENSE.txt "$sourceTree/LICENSE" || fail "the zip lacks the program's licence, LICENSE.txt"
 cmp -s LICENSE-font.txt "$sourceTree/platform/canvas/font8x16_LICENSE.txt" ||
     fail "the zip lacks the font's licence, LICENSE-font.txt"
 for folder in fig1 fig2 fig3 fig4 fig5; do
