@@ -10,6 +10,10 @@
 
 std::string shippedSetsFolder;
 
+void ResetStudioFolder() {
+    shippedSetsFolder.clear();
+}
+
 // The shipped sets beside the executable, "" when there are none.
 static std::string FindShippedSets() {
     if (!shippedSetsFolder.empty()) return shippedSetsFolder;

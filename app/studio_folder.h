@@ -8,6 +8,8 @@
 // The folder of the shipped sets fig1 .. fig5. Empty: look beside the executable (the installed
 // share folder, or the source tree's studio/ for a build that is not installed).
 extern std::string shippedSetsFolder;
+// shippedSetsFolder back to empty.
+void ResetStudioFolder();
 
 // Without arguments the program works in its working directory; when that holds none of the
 // figure folders and `executableFolder` does (the unpacked Windows zip, its exe started from a

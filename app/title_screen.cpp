@@ -32,6 +32,10 @@ static void DrawTitleTexts() {
     DrawText("                                           !PRESS ENTER OR CLICK MOUSE!", 20, 670);
 }
 
+void ResetTitleScreen() {
+    titleCounter = 0;
+}
+
 void RunTitleScreen() {
     for (;;) {
         ClearCanvas();

@@ -8,3 +8,5 @@
 extern std::int32_t titleCounter;
 
 void RunTitleScreen();
+// titleCounter back to 0.
+void ResetTitleScreen();

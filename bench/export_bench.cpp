@@ -2,47 +2,28 @@
 // presents are nearly free on the headless back end) against libpng encoding its two sheets with
 // the same settings; EXPORT 9 PNGs whole against its nine presents and nine pauses, and without
 // its pauses; one playback pause on its own; and the steps of the sprite sheet separately so a
-// slow export shows where its time goes. Every benchmark runs in a fixture studio with the start
-// poses and is timed by the clock on the wall, since the exports write on a background thread.
+// slow export shows where its time goes. Every benchmark starts the editor afresh in the fixture
+// studio, with no button down (so RPG EXPORT's wait for a release ends at once), and is timed
+// by the clock on the wall, since the exports write on a background thread.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/editor_session.h"
 #include "export/animation_export.h"
 #include "export/grab_and_save.h"
 #include "export/playback_pause.h"
 #include "platform/canvas/canvas_present.h"
-#include "platform/headless/headless_script.h"
 #include "platform/image_file.h"
-#include "platform/random.h"
 #include "platform/window.h"
 #include "pose/pose_table.h"
 #include "render/draw_figure.h"
-#include "render/figure_set.h"
-#include "tests/fixtures/fixture_figures.h"
 
 namespace {
-
-// The program's state for the whole run, in the process's fixture studio.
-struct BenchStudio {
-    BenchStudio() {
-        ProcessFixtureStudio();
-        SetInputScript(InputScript{});  // no button down, so RPG EXPORT's wait ends at once
-        OpenWindow();
-        SeedRandom(1);
-        InitPoseTable();
-        if (!LoadFigureSet(1, PartialSet::take).empty()) std::abort();
-    }
-};
-
-void UseStudio() {
-    static BenchStudio studio;
-}
 
 // With --benchmark_repetitions, the fastest repetition: on a shared machine the least disturbed.
 double Fastest(const std::vector<double>& times) {
@@ -71,7 +52,7 @@ void RestoreCurrentFrame(const PoseRow& saved) {
 // One export per iteration, each after an editor-like frame and with the current frame put back.
 template <typename Export>
 void RunExports(benchmark::State& state, Export exportOnce) {
-    UseStudio();
+    StartEditorSession(EditorInput::idle);
     const PoseRow saved = PoseTable[currentRow];
     for (auto _ : state) {
         ShowEditorLikeFrame(state);
@@ -110,7 +91,7 @@ BENCHMARK(BM_FramePicturesExport)
 
 // What EXPORT 9 PNGs cannot do without: nine presents of a frame and nine playback pauses.
 void BM_NinePresentsAndPauses(benchmark::State& state) {
-    UseStudio();
+    StartEditorSession(EditorInput::idle);
     for (auto _ : state) {
         ShowEditorLikeFrame(state);
         for (int frame = firstFrameRow; frame <= lastFrameRow; frame++) {
@@ -142,7 +123,7 @@ void DrawSheet() {
 }
 
 void BM_SheetDraw(benchmark::State& state) {
-    UseStudio();
+    StartEditorSession(EditorInput::idle);
     const PoseRow saved = PoseTable[currentRow];
     for (auto _ : state) {
         ShowEditorLikeFrame(state);
@@ -155,7 +136,7 @@ BENCHMARK(BM_SheetDraw)->Unit(benchmark::kMillisecond)->ComputeStatistics("min",
 
 // The big sheet or the small one read back and written.
 void BM_SheetGrabAndSave(benchmark::State& state, PixelRect area) {
-    UseStudio();
+    StartEditorSession(EditorInput::idle);
     const PoseRow saved = PoseTable[currentRow];
     DrawSheet();
     RestoreCurrentFrame(saved);
@@ -170,7 +151,7 @@ BENCHMARK_CAPTURE(BM_SheetGrabAndSave, small, PixelRect{0, 0, 220, 200})
 
 // The big sheet loaded back from its file, as RPG EXPORT does after writing it.
 void BM_SheetLoadBack(benchmark::State& state) {
-    UseStudio();
+    StartEditorSession(EditorInput::idle);
     const PoseRow saved = PoseTable[currentRow];
     DrawSheet();
     RestoreCurrentFrame(saved);
@@ -183,7 +164,7 @@ void BM_SheetLoadBack(benchmark::State& state) {
 BENCHMARK(BM_SheetLoadBack)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 void BM_SheetScaleDown(benchmark::State& state) {
-    UseStudio();
+    StartEditorSession(EditorInput::idle);
     Image sheet = ReadBack(0, 0, 650, 610);
     sheet.filtered = true;
     for (auto _ : state) DrawImageStretched(sheet, 0, 0, 220, 200);
@@ -223,7 +204,7 @@ bool EncodePngInMemory(const Image& picture, std::vector<std::uint8_t>* out) {
 }
 
 void BM_TwoSheetEncodes(benchmark::State& state) {
-    UseStudio();
+    StartEditorSession(EditorInput::idle);
     const PoseRow saved = PoseTable[currentRow];
     DrawSheet();
     RestoreCurrentFrame(saved);

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/editor_loop.h"
 #include "app/program.h"
+#include "app/title_screen.h"
 
 int main(int argc, char** argv) {
     char* end = nullptr;
@@ -14,5 +16,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vorniska_fixed_title TITLE-COUNT (1 to 100000)\n");
         return 2;
     }
-    return RunProgramWithTitleCount(static_cast<std::int32_t>(titleCount));
+    // The program's own steps, with the title counted as left after the fixed count however long
+    // it was shown.
+    if (!OpenWindowAndFirstSet()) return 1;
+    RunTitleScreen();
+    titleCounter = static_cast<std::int32_t>(titleCount);
+    StartEditor(titleCounter);
+    return RunEditorLoop();
 }

@@ -3,13 +3,16 @@
 # and Firefox beside the native build (browser), the sanitizer build's soak, the fuzz target and
 # the benchmarks.
 
+# The picture files of one session on two builds, compared: the Windows layer's and the browser
+# layer's, and the window layer's snapshots of two frames.
+add_executable(compare_pictures tests/sessions/compare_pictures.cpp)
+target_link_libraries(compare_pictures PRIVATE platform_common)
+
 # The web page in headless Chromium and Firefox ESR: the session's downloads are compared with
-# the native build's files of the same session, which replay_session writes; the page's cases
+# the native build's files of the same session (run_session page); the page's cases
 # around the program; three large figure sets; and tools/serve_web.py, which serves the page in
 # them and for ./run --web. ./test builds the site and the npm packages first. The sanitizer
 # build does not repeat them.
-add_executable(replay_session tests/browser/replay_session.cpp)
-target_link_libraries(replay_session PRIVATE vorniska_program platform_headless)
 if(NOT VORNISKA_SANITIZE AND NOT VORNISKA_FUZZ)
   set(VORNISKA_WEB_SITE ${CMAKE_SOURCE_DIR}/build-web/site CACHE PATH
     "the web build's site folder")
@@ -18,7 +21,7 @@ if(NOT VORNISKA_SANITIZE AND NOT VORNISKA_FUZZ)
   foreach(engine chromium firefox)
     add_test(NAME browser.page_session.${engine}
       COMMAND node ${CMAKE_SOURCE_DIR}/tests/browser/page_session_test.js ${engine}
-        ${VORNISKA_WEB_SITE} $<TARGET_FILE:replay_session> ${CMAKE_SOURCE_DIR}/studio
+        ${VORNISKA_WEB_SITE} ${CMAKE_SOURCE_DIR}/studio
         ${CMAKE_BINARY_DIR}/browser_session/${engine})
     add_test(NAME browser.page_cases.${engine}
       COMMAND node ${CMAKE_SOURCE_DIR}/tests/browser/page_cases_test.js ${engine}
@@ -37,21 +40,21 @@ if(NOT VORNISKA_SANITIZE AND NOT VORNISKA_FUZZ)
     list(APPEND browserTests browser.large_sets.${engine})
   endforeach()
   set_tests_properties(${browserTests} PROPERTIES LABELS browser
-    ENVIRONMENT NODE_PATH=${CMAKE_SOURCE_DIR}/tests/browser/node_modules)
+    ENVIRONMENT "NODE_PATH=${CMAKE_SOURCE_DIR}/tests/browser/node_modules;VORNISKA_NATIVE_BUILD=${CMAKE_BINARY_DIR}")
 endif()
 
 # The real program in a real X window, driven with xdotool, and killed during exports by the
 # robustness layer.
 add_executable(check_whole_png tests/robustness/check_whole_png.cpp)
 target_link_libraries(check_whole_png PRIVATE platform_common)
-add_executable(send_close_request tests/window/send_close_request.cpp)
+add_executable(send_close_request tests/x11/send_close_request.cpp)
 target_link_libraries(send_close_request PRIVATE X11::X11)
-AddScriptTests(window RESOURCE_LOCK display TIMEOUT 120)
+AddScriptTests(window x11 RESOURCE_LOCK display TIMEOUT 120)
 # The kill test and the installed files and the .deb, checked with the desktop's and Debian's own
 # tools, are the Release build's: the sanitizer and fuzz builds are never packaged.
 if(NOT VORNISKA_SANITIZE AND NOT VORNISKA_FUZZ)
-  AddScriptTests(robustness RESOURCE_LOCK display TIMEOUT 300)
-  AddScriptTests(packaging TIMEOUT 300)
+  AddScriptTests(robustness robustness RESOURCE_LOCK display TIMEOUT 300)
+  AddScriptTests(packaging packaging TIMEOUT 300)
 endif()
 
 # A soak of random input through the whole program, under the sanitizers.

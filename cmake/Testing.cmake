@@ -1,6 +1,7 @@
 # The tests, their fixtures and the benchmarks. CTest labels name the layers: unit and scenario
 # (under node in the web build, under Wine in the Windows build, where both are labelled with
-# their layer's name), window, packaging, robustness, sanitize, windows, node and browser.
+# their layer's name), window (tests/x11), packaging, robustness, sanitize, windows (tests/wine),
+# node and browser.
 enable_testing()
 include(GoogleTest)
 
@@ -64,19 +65,24 @@ target_link_libraries(unit_tests PRIVATE vorniska_program platform_headless figu
 target_compile_definitions(unit_tests PRIVATE STUDIO_DIR="${TEST_STUDIO_DIR}")
 gtest_discover_tests(unit_tests ${GTEST_DISCOVERY} PROPERTIES LABELS ${UNIT_LABEL})
 
-# Every scenario runs the whole program in a process of its own (one test per process).
+# The sessions two builds run and compare (tests/sessions), which the scenarios run too.
+add_library(sessions STATIC tests/sessions/sessions.cpp)
+target_link_libraries(sessions PUBLIC vorniska_program platform_headless)
+
+# Each scenario starts from the program's start-up state; ctest runs each in a process of its
+# own, so that they run side by side.
 add_library(scenario_support STATIC tests/scenario/scenario.cpp)
 target_link_libraries(scenario_support PUBLIC vorniska_program platform_headless test_fixtures
-  GTest::gtest)
+  sessions GTest::gtest)
 file(GLOB SCENARIO_TEST_SOURCES CONFIGURE_DEPENDS tests/scenario/*_test.cpp)
 add_executable(scenario_tests ${SCENARIO_TEST_SOURCES})
 target_link_libraries(scenario_tests PRIVATE scenario_support GTest::gtest_main)
 gtest_discover_tests(scenario_tests ${GTEST_DISCOVERY} PROPERTIES LABELS ${SCENARIO_LABEL})
 
-# AddScriptTests(LAYER PROPERTY...): every tests/LAYER/*_test.sh as a test of that label, run
-# with the build folder as its argument.
-function(AddScriptTests layer)
-  file(GLOB scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${layer}/*_test.sh)
+# AddScriptTests(LAYER FOLDER PROPERTY...): every tests/FOLDER/*_test.sh as a test labelled
+# LAYER, named LAYER.SCRIPT and run with the build folder as its argument.
+function(AddScriptTests layer folder)
+  file(GLOB scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.sh)
   foreach(script ${scripts})
     get_filename_component(name ${script} NAME_WE)
     add_test(NAME ${layer}.${name} COMMAND bash ${script} ${CMAKE_BINARY_DIR})
@@ -100,28 +106,28 @@ if(EMSCRIPTEN)
   AddMemoryLimitTests()
   AddSleepingPage()
 else()
-  # One fixed session, run by both builds; the Windows layer compares what they write.
-  add_executable(fixed_session tests/windows/fixed_session.cpp)
-  target_link_libraries(fixed_session PRIVATE vorniska_program platform_headless)
+  # The sessions, run by two builds whose files the windows and browser layers compare.
+  add_executable(run_session tests/sessions/run_session.cpp)
+  target_link_libraries(run_session PRIVATE sessions)
 endif()
 
 if(WIN32)
   # vorniska.exe and the zip under Wine on the test's display, and the fixed session on both
   # builds; keys sent the way macro tools send them, programs started the way Windows starts
   # them for a user, and the exe's manifest as Windows reads it.
-  add_executable(send_virtual_key tests/windows/send_virtual_key.cpp)
-  add_executable(start_as_user tests/windows/start_as_user.cpp)
-  add_executable(read_manifest tests/windows/read_manifest.cpp)
-  add_executable(hold_file tests/windows/hold_file.cpp)
+  add_executable(send_virtual_key tests/wine/send_virtual_key.cpp)
+  add_executable(start_as_user tests/wine/start_as_user.cpp)
+  add_executable(read_manifest tests/wine/read_manifest.cpp)
+  add_executable(hold_file tests/wine/hold_file.cpp)
   target_link_options(start_as_user PRIVATE -municode)
   target_link_options(read_manifest PRIVATE -municode)
   target_link_options(hold_file PRIVATE -municode)
   # Writes while other processes hold the files, as scanners and sync clients do.
-  add_executable(held_files_test tests/windows/held_files_test.cpp)
+  add_executable(held_files_test tests/wine/held_files_test.cpp)
   target_link_libraries(held_files_test PRIVATE platform_common test_fixtures GTest::gtest_main)
   add_dependencies(held_files_test hold_file)
   gtest_discover_tests(held_files_test ${GTEST_DISCOVERY} PROPERTIES LABELS windows)
-  AddScriptTests(windows RESOURCE_LOCK display TIMEOUT 180
+  AddScriptTests(windows wine RESOURCE_LOCK display TIMEOUT 180
     ENVIRONMENT VORNISKA_LINUX_BUILD_DIR=${VORNISKA_LINUX_BUILD_DIR})
   # The taps are judged by the time the program takes them: a machine loaded with the layer's
   # other tests can hold it up past the length of a frame, which counts as the program being busy.

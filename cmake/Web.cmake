@@ -43,10 +43,11 @@ endfunction()
 # How a page's program is linked: ASYNCIFY for the sleeps (indirect calls never lead to one, so
 # they are left alone), the stack and the growing memory, the runtime ended when main returns
 # (the page then says so), the file system for the page's uploads and downloads, and the string
-# helpers for the page's check of uploaded parts.
+# helpers and malloc and free for the page's check of uploaded parts (named, as emscripten 3.1.69
+# exports malloc and free only when asked, where 3.1.6 always did).
 set(WEB_PAGE_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 ${WEB_MEMORY_LINK_OPTIONS}
   -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,lengthBytesUTF8,stringToUTF8,UTF8ToString
-  -sENVIRONMENT=web)
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sENVIRONMENT=web)
 
 # What the page is made of besides the program: the page itself, its scripts, the service worker
 # and the web app manifest; and the shipped icons.

@@ -11,16 +11,6 @@
 #include "pose/pose_table.h"
 #include "render/figure_set.h"
 
-// Figure button n is the square at x 20 + 30 (n - 1), y 490; button 5's hit area is 30 wide.
-static int FigureButtonX(int folder) {
-    return 20 + 30 * (folder - 1);
-}
-
-static ControlArea FigureButtonArea(int folder) {
-    const int x = FigureButtonX(folder);
-    return {x, x + (folder == lastFigureFolder ? 30 : 20), 490, 510};
-}
-
 static void TurnLegs(int rightChange, int leftChange) {
     PoseTable[currentRow][Column::upperRightLegAngle] += rightChange;
     PoseTable[currentRow][Column::upperLeftLegAngle] += leftChange;
@@ -32,26 +22,25 @@ static void TurnArms(int rightChange, int leftChange) {
 }
 
 struct PresetButton {
-    int x;
+    Preset place;
     const char* label;
     const char* message;
     void (*action)();
 };
 
-// Drawn at (x, 550, 50, 20); the hit areas reach 20 pixels below, to y 590.
 static const std::array<PresetButton, 7> presetButtons = {{
-    {20, "STAND", "Figure stand", [] { ResetStance(); }},
+    {stand, "STAND", "Figure stand", [] { ResetStance(); }},
     // One press gives one random change, on release, however long the button is held.
-    {90, " JAB", "Figure Jab",
+    {jab, " JAB", "Figure Jab",
      [] {
          WaitForRelease(mouseLeft);
          VaryPose(currentRow);
      }},
-    {160, "FUNNY", "Figure Funny", [] { VaryPose(currentRow); }},
-    {230, "LEGS", "Figure Legs", [] { TurnLegs(+1, +1); }},
-    {300, "LEGS2", "Figure Legs2", [] { TurnLegs(+1, -1); }},
-    {370, "ARMS", "Figure arms", [] { TurnArms(+1, +1); }},
-    {440, "ARMS2", "Figure arms2", [] { TurnArms(+1, -1); }},
+    {funny, "FUNNY", "Figure Funny", [] { VaryPose(currentRow); }},
+    {legs, "LEGS", "Figure Legs", [] { TurnLegs(+1, +1); }},
+    {legs2, "LEGS2", "Figure Legs2", [] { TurnLegs(+1, -1); }},
+    {arms, "ARMS", "Figure arms", [] { TurnArms(+1, +1); }},
+    {arms2, "ARMS2", "Figure arms2", [] { TurnArms(+1, -1); }},
 }};
 
 // Loads folder n; a set with a file that cannot be loaded is not taken, and the status line says
@@ -66,11 +55,13 @@ static void SwitchFigureSet(int folder) {
 void FigureAndPresetButtons() {
     SetColour(255, 255, 255);
     for (int folder = firstFigureFolder; folder <= lastFigureFolder; folder++) {
-        DrawFilledRect(FigureButtonX(folder), 490, 20, 20);
+        const ButtonRect r = FigureButtonRect(folder);
+        DrawFilledRect(r.x, r.y, r.width, r.height);
     }
     SetColour(0, 0, 0);
     for (int folder = firstFigureFolder; folder <= lastFigureFolder; folder++) {
-        DrawText(DigitLabel(folder), FigureButtonX(folder) + 5, 493);
+        const ButtonRect r = FigureButtonRect(folder);
+        DrawText(DigitLabel(folder), r.x + 5, r.y + 3);
     }
     SetColour(255, 255, 255);
     DrawText("You Can HOLD FUNNY", 20, 580);
@@ -79,12 +70,13 @@ void FigureAndPresetButtons() {
         if (ButtonDownInside(mouseLeft, FigureButtonArea(folder))) SwitchFigureSet(folder);
     }
     for (const PresetButton& preset : presetButtons) {
+        const int x = presetX[preset.place];
         SetColour(255, 255, 255);
-        DrawFilledRect(preset.x, 550, 50, 20);
+        DrawFilledRect(x, presetTop, presetWidth, presetHeight);
         SetColour(0, 0, 0);
-        DrawText(preset.label, preset.x + 4, 553);
+        DrawText(preset.label, x + 4, presetTop + 3);
         SetColour(255, 255, 255);
-        if (ButtonDownInside(mouseLeft, {preset.x, preset.x + 50, 550, 590})) {
+        if (ButtonDownInside(mouseLeft, {x, x + presetWidth, presetTop, presetHitBottom})) {
             preset.action();
             statusMessage = preset.message;
         }

@@ -12,35 +12,6 @@
 #include "pose/pose_table.h"
 #include "render/draw_figure.h"
 
-// Set when REPEAT ANIM sees Escape or a mouse button; cleared when it starts.
-static bool stopRequested = false;
-
-struct StripButton {
-    int x;
-    int width;
-    const char* label;
-    // The hit area's right bound; it matches the rectangle except for RPG EXPORT's.
-    int hitRight;
-};
-
-static constexpr int stripTop = 600;
-static constexpr int stripHeight = 20;
-
-static constexpr std::array<StripButton, 6> commandButtons = {{
-    {300, 90, "COPY FRAME", 390},
-    {410, 100, "PASTE FRAME", 510},
-    {530, 100, "PLAY FRAMES", 630},
-    {650, 100, "REPEAT ANIM", 750},
-    {770, 120, "EXPORT 9 PNGs", 890},
-    {910, 100, "RPG EXPORT", 1020},
-}};
-enum CommandButton { copyFrame, pasteFrame, playFrames, repeatAnim, exportPictures, rpgExport };
-
-// Frame button k (1 to 9) is the square at x 20 + 30 (k - 1).
-static int FrameButtonX(int frame) {
-    return 20 + 30 * (frame - 1);
-}
-
 static ControlArea HitArea(int left, int right) {
     return {left, right, stripTop, stripTop + stripHeight};
 }
@@ -54,14 +25,15 @@ static bool CommandHit(CommandButton button) {
 static void DrawStrip() {
     SetColour(255, 255, 255);
     for (int frame = firstFrameRow; frame <= lastFrameRow; frame++) {
-        DrawFilledRect(FrameButtonX(frame), stripTop, 20, stripHeight);
+        const ButtonRect r = FrameButtonRect(frame);
+        DrawFilledRect(r.x, r.y, r.width, r.height);
     }
     for (const StripButton& button : commandButtons) {
         DrawFilledRect(button.x, stripTop, button.width, stripHeight);
     }
     SetColour(0, 0, 0);
     for (int frame = firstFrameRow; frame <= lastFrameRow; frame++) {
-        DrawText(DigitLabel(frame), FrameButtonX(frame) + 5, stripTop + 3);
+        DrawText(DigitLabel(frame), FrameButtonRect(frame).x + 5, stripTop + 3);
     }
     for (const StripButton& button : commandButtons) {
         DrawText(button.label, button.x + 5, stripTop + 3);
@@ -84,7 +56,8 @@ static void PlayFrames() {
 // seen is still shown. Keys pressed meanwhile are thrown away.
 static void RepeatAnimation() {
     WaitForRelease(mouseLeft);
-    stopRequested = false;
+    // Set when Escape or a mouse button is seen.
+    bool stopRequested = false;
     do {
         for (int frame = firstFrameRow; frame <= lastFrameRow && !stopRequested; frame++) {
             ClearCanvas();
@@ -131,8 +104,8 @@ void FrameStrip() {
     }
     DrawText("1-9 Animation frame", 20, 630);
     for (int frame = firstFrameRow; frame <= lastFrameRow; frame++) {
-        const int x = FrameButtonX(frame);
-        if (ButtonDownInside(mouseLeft, HitArea(x, x + 20))) {
+        const ButtonRect r = FrameButtonRect(frame);
+        if (ButtonDownInside(mouseLeft, HitArea(r.x, r.x + r.width))) {
             currentRow = frame;
             statusMessage = "Frame " + std::to_string(frame);
         }

@@ -1,7 +1,13 @@
 // The status line's text and the wording of write failures.
 #include "editor/status_message.h"
 
-std::string statusMessage = "Ready To Begin";
+static constexpr const char* firstMessage = "Ready To Begin";
+
+std::string statusMessage = firstMessage;
+
+void ResetStatusMessage() {
+    statusMessage = firstMessage;
+}
 
 std::string WriteFailureMessage(const std::vector<std::string>& fileNames) {
     if (fileNames.empty()) return {};

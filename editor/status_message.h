@@ -6,6 +6,8 @@
 #include <vector>
 
 extern std::string statusMessage;
+// The line the editor starts with, "Ready To Begin".
+void ResetStatusMessage();
 
 // The status line for files that could not be written: "animout3.png could not be written",
 // "animout1.png and 8 more could not be written".

@@ -6,5 +6,7 @@
 
 // Starts at 1; every pause leaves it at 1 again.
 extern std::int32_t pauseCounter;
+// pauseCounter back to 1.
+void ResetPlaybackPause();
 
 void PlaybackPause();

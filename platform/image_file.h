@@ -60,6 +60,13 @@ inline bool WritePng(const Image& picture, std::string_view path, int level) {
     return file && WriteEncodedPng(*file, path);
 }
 
+// Removes from the folder the temporary files that writes of this program left when a kill cut
+// them short: those named as the writer names them whose process is gone (a live process's
+// write goes on). The program calls it at start-up in the folder it works in, so after a kill
+// and the next start nothing is left. Where the system removes such a file itself when its
+// writer ends (Windows), there is nothing to do.
+void RemoveLeftoverTemporaryFiles(std::string_view folder);
+
 // Whether the file holds exactly these bytes: a file just written and read back unchanged holds
 // the very picture that was encoded, with no need to decode it. False when it cannot be read.
 bool FileHolds(std::string_view path, const std::vector<std::uint8_t>& bytes);

@@ -10,6 +10,12 @@ constexpr int keyEscape = 27;
 constexpr int keySpace = 32;
 constexpr int keyDigit1 = 49;  // '1'; the digits 1..9 of the main keyboard row are 49..57
 
+// A point of the drawing area, in its pixels: where the mouse is, or where to press.
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+};
+
 // Whether the mouse button (mouseLeft or mouseRight) is down now.
 bool MouseButtonDown(int button);
 // The mouse position in drawing-area pixels.
@@ -22,6 +28,10 @@ void FlushMouse();
 int KeyHits(int keyCode);
 // Forgets every key state and pending key hit.
 void FlushKeys();
+
+// Everything back to the start: no key hits, no button down, no close request, the mouse at
+// (0, 0), no time known since input was last read, and scale 1 until a window sets its own.
+void ResetInputState();
 
 // Busy-waits until the mouse button is up, taking events as it goes; nothing is drawn meanwhile.
 void WaitForRelease(int button);

@@ -35,6 +35,10 @@ void SeedRandom(std::int32_t seed) {
     randomState = SeededState(seed);
 }
 
+void ResetRandom() {
+    SeedRandom(0);
+}
+
 // Rejection sampling keeps every value of the range equally likely: draws below the threshold
 // would make the low values of r % span more common, so they are thrown away.
 int RandomInt(int lo, int hi) {

@@ -50,6 +50,9 @@ extern VariationTable DefaultVariationRange;
 // The frame the editor shows and changes; 1 from program start, changed only by the frame buttons.
 extern std::int32_t currentRow;
 
+// Every table back to zeros and currentRow to 1, as before InitPoseTable.
+void ResetPoseState();
+
 // The rest value of each angle column, the standing pose that settling walks toward.
 std::int32_t RestAngle(int column);
 

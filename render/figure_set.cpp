@@ -42,6 +42,12 @@ std::string DescribeFailure(const FigureFileFailure& failure) {
     return failure.file + " " + ImageFaultWords(failure.fault);
 }
 
+void ResetFigureSet() {
+    figureSet = {};
+    shownFolder = 0;
+    folderRecords = {};
+}
+
 // A folder that was too large for the memory left beside the shown set may fit once set `shown`
 // has taken that set's place: its record is forgotten, so the next press tries it again. (A file
 // too large by its header is refused again at once, before anything is allocated.)

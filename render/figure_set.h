@@ -54,3 +54,5 @@ std::string DescribeFailure(const FigureFileFailure& failure);
 // folder that was too large is tried again once another set is shown, which may have freed the
 // memory it needs.
 std::vector<FigureFileFailure> LoadFigureSet(int n, PartialSet partial);
+// No set shown, every slot empty, and nothing known of any folder: the next load reads its files.
+void ResetFigureSet();

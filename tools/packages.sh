@@ -8,12 +8,18 @@
 # tools/fetch_debian_source.sh.
 runPackages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libxext-dev libpng-dev zlib1g-dev
     file dpkg-dev)
-# What the tests need on top: GoogleTest, Google Benchmark, a virtual display and its tools
-# (setxkbmap for the keyboard-layout test, xrdb for the desktop's scale), the desktop's and
-# Debian's checkers of the installed files and the package, and clang for the fuzz build (its
-# libFuzzer runtime: ClangRuntimePackage).
-testPackages=(ccache googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-xkb-utils
-    x11-xserver-utils imagemagick desktop-file-utils appstream lintian man-db clang)
+# What every test layer's build needs on top: GoogleTest, Google Benchmark (the benchmarks are
+# built with the tests), ccache for the builds that compile the same sources again, and python3
+# for ./test's summary.
+testPackages=(ccache googletest libgtest-dev libbenchmark-dev python3)
+# The real program on a virtual display, driven and looked at: Xvfb, xdotool, setxkbmap (the
+# keyboard-layout tests), xrdb (the desktop's scale) and ImageMagick.
+displayPackages=(xvfb xdotool x11-xkb-utils x11-xserver-utils imagemagick)
+# The packaging layer: the desktop's and Debian's checkers of the installed files and the
+# package.
+packagingPackages=(desktop-file-utils appstream lintian man-db imagemagick)
+# The fuzz build: clang, and its libFuzzer runtime (ClangRuntimePackage).
+fuzzPackages=(clang)
 # What the measuring tools need on top of building the program: a virtual display, its input tool,
 # strace to time the start-up, python3 for tools/bench_ratios and tools/count_instructions, and
 # valgrind (callgrind) and perf to count instructions and system calls.
@@ -30,6 +36,10 @@ windowsPackages=(g++-mingw-w64-x86-64-posix wine wine64)
 webPackages=(cmake make emscripten nodejs gzip brotli python3 libpng-dev zlib1g-dev dpkg-dev)
 # The browser tests on top: Chromium and Firefox ESR, driven by puppeteer-core from npm.
 browserPackages=(chromium firefox-esr)
+
+# How many compilers the builds run at once: CMake's own CMAKE_BUILD_PARALLEL_LEVEL when it is
+# set (on a machine shared with other builds, say), else one per processor.
+buildJobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 # ClangRuntimePackage: the package of the clang runtime (libFuzzer) that fits the clang the fuzz
 # build compiles with: the installed clang's version, or before clang is installed the version
@@ -80,35 +90,17 @@ EnsurePackages() {
 
 # ConfigureBuild [CMAKE-ARGUMENT...]: configures the Release build in build/ when it has not been
 # configured yet, or again when arguments are given (./test asks for the tests this way, also in
-# a build folder that ./run configured before GoogleTest was installed).
+# a build folder that ./run configured before GoogleTest was installed); false when cmake fails.
 ConfigureBuild() {
     if [ ! -f build/CMakeCache.txt ] || [ $# -gt 0 ]; then
-        cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null || exit 1
+        cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null || return 1
     fi
-}
-
-# StartWine: a fresh Wine prefix in build-windows/ for this run, and a wineserver that stays up
-# while the tests start their many short processes. Wine's own background processes start here,
-# with no output: started by a test, they would hold its output pipe open and ctest would wait.
-# StopWine ends them all.
-StartWine() {
-    export WINEPREFIX="$PWD/build-windows/wineprefix" WINEDEBUG=-all
-    [ -d "$WINEPREFIX" ] && wineserver --kill 2>/dev/null
-    rm -rf "$WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
-    wineserver --persistent=300 || return 1
-    # No Mono or Gecko: nothing here needs them, and their installer would wait for a click.
-    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1 </dev/null || return 1
-    wine cmd /c exit >/dev/null 2>&1 </dev/null
-}
-StopWine() {
-    [ -n "${WINEPREFIX:-}" ] && wineserver --kill 2>/dev/null
 }
 
 # BuildTargets TARGET...: configures the build if needed, then builds the targets.
 BuildTargets() {
-    ConfigureBuild
-    cmake --build build -j "$(nproc)" --target "$@" || exit 1
+    ConfigureBuild || exit 1
+    cmake --build build -j "$buildJobs" --target "$@" || exit 1
 }
 
 # The sources of libpng and zlib that the Windows, web and fuzz builds compile, in one folder for
@@ -148,5 +140,5 @@ BuildWebTargets() {
     if [ ! -f build-web/CMakeCache.txt ]; then
         cmake --preset web >/dev/null || exit 1
     fi
-    cmake --build build-web -j "$(nproc)" --target "$@" || exit 1
+    cmake --build build-web -j "$buildJobs" --target "$@" || exit 1
 }

@@ -47,5 +47,11 @@ void DrawImage(const std::shared_ptr<const Image>& image, double x, double y);
 // otherwise; masked and tinted like DrawImage, never rotated.
 void DrawImageStretched(const Image& image, double x, double y, double width, double height);
 
+// Back to the canvas the program starts with: all black, a white colour, no rotation, nothing
+// recorded. Where the canvas keeps its own copy of the presented picture, that is black again
+// too; a back end's own picture (canvas_present.h) still shows what it showed, so the next
+// present compares the whole window with it.
+void ResetCanvas();
+
 // Exactly the rectangle asked for, alpha 255 everywhere; pixels outside the window are black.
 Image ReadBack(int x, int y, int width, int height);

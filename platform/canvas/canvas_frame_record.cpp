@@ -311,6 +311,10 @@ const std::vector<DrawOp>& RecordedOperations() {
     return record.ops;
 }
 
+void ResetFrameRecord() {
+    record = FrameRecord{};
+}
+
 void ForgetRecordedFrame() {
     SettleFrame();
     record.ops.clear();

@@ -375,6 +375,8 @@ struct DrawOp {
 
 // The operations drawn since the last clear; empty when the frame was too large to record.
 const std::vector<DrawOp>& RecordedOperations();
+// The record as the program starts: nothing recorded, nothing deferred, no image kept.
+void ResetFrameRecord();
 // Forgets the record, so the next clear blackens everything drawn and the frame after it is drawn
 // in full.
 void ForgetRecordedFrame();

@@ -73,6 +73,18 @@ static void UpdateTint() {
     tintFilled = true;
 }
 
+// The back end's picture, when it keeps one, is left as it is: it is what the screen shows.
+void ResetCanvas() {
+    ResetFrameRecord();
+    const bool backEndKeepsPicture = canvas.presented.empty();
+    canvas = MakeCanvasState();
+    tintFilled = false;
+    if (backEndKeepsPicture) {
+        canvas.presented = {};
+        ClearBox({0, 0, windowWidth, windowHeight});
+    }
+}
+
 //----------------------------------------------------------------------------------
 // Helpers
 //----------------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/input.h"
+
 struct ScriptEvent {
     enum class Kind {
         mouseMove,
@@ -37,12 +39,21 @@ public:
     InputScript& AtFrame(int frame);          // later events happen at the start of that frame
     InputScript& AfterMillis(double millis);  // later events happen this much later
     InputScript& Move(int x, int y);
+    InputScript& Move(ScreenPoint at);
     InputScript& Press(int button);
     InputScript& Release(int button);
     InputScript& Key(int keyCode);
     InputScript& Close();
     InputScript& FocusChange();
     InputScript& Call(std::function<void()> call);
+    // The mouse to the point and the button pressed there at the start of `frame`, let go at the
+    // start of frame + frames: held for that many editor passes.
+    InputScript& Hold(int frame, int frames, ScreenPoint at, int button = mouseLeft);
+    // A click: held for one pass.
+    InputScript& Click(int frame, ScreenPoint at, int button = mouseLeft);
+    // A quick tap: pressed at the start of `frame` and let go `heldMillis` later, before the
+    // next pass.
+    InputScript& Tap(int frame, ScreenPoint at, double heldMillis, int button = mouseLeft);
     // The program is held up this long just there, as a busy machine stretches a frame: the
     // virtual clock jumps on.
     InputScript& Stall(double millis);

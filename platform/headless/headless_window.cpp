@@ -55,6 +55,10 @@ InputScript& InputScript::Move(int x, int y) {
     return *this;
 }
 
+InputScript& InputScript::Move(ScreenPoint at) {
+    return Move(at.x, at.y);
+}
+
 InputScript& InputScript::Press(int button) {
     events.push_back({ScriptEvent::Kind::buttonDown, time, 0, 0, button, {}});
     return *this;
@@ -83,6 +87,18 @@ InputScript& InputScript::FocusChange() {
 InputScript& InputScript::Call(std::function<void()> call) {
     events.push_back({ScriptEvent::Kind::call, time, 0, 0, 0, std::move(call)});
     return *this;
+}
+
+InputScript& InputScript::Hold(int frame, int frames, ScreenPoint at, int button) {
+    return AtFrame(frame).Move(at).Press(button).AtFrame(frame + frames).Release(button);
+}
+
+InputScript& InputScript::Click(int frame, ScreenPoint at, int button) {
+    return Hold(frame, 1, at, button);
+}
+
+InputScript& InputScript::Tap(int frame, ScreenPoint at, double heldMillis, int button) {
+    return AtFrame(frame).Move(at).Press(button).AfterMillis(heldMillis).Release(button);
 }
 
 InputScript& InputScript::Stall(double millis) {

@@ -160,11 +160,17 @@ void NoteFrameShown() {
 
 void ResetInputState() {
     ForgetButtons();
+    pressedAt = {};
+    pressedInFrame = {};
     pressedInBatch = {};
     batchAfterBusyStretch = false;
+    batchMicros = 0;
+    lastAttendedMicros = 0;
     attendedYet = false;
     framesShown = 0;
     frameShownSinceBatch = true;
+    frameStartMicros = 0;
+    waitingForRelease = false;
     windowScale = 1;
     SetMousePosition(0, 0);
     keyHits = {};

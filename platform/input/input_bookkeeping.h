@@ -48,5 +48,3 @@ bool AnyButtonDown();
 // Called at the end of every flip: the wait for the frame's time is not time spent busy, and
 // the frame's end lets a quick tap's release through.
 void NoteFrameShown();
-// Everything back to the start: no keys, buttons, close request; the mouse at (0, 0); scale 1.
-void ResetInputState();

@@ -36,13 +36,45 @@ static constexpr std::uint64_t maxDeflateRatio = 1032;
 // libpng callbacks
 //----------------------------------------------------------------------------------
 
+// What the loader notes of the chunks as libpng reads them, where libpng's versions judge a file
+// differently: from 1.6.47 on, libpng only warns of a bad checksum on IEND or on an RGB file's
+// suggested palette, and keeps a transparency key that came before such a palette, where earlier
+// versions stopped and dropped the key. The loader keeps the earlier rules on every version, so
+// that a file loads alike on every system.
+struct ChunkNotes {
+    bool keySeen;              // a tRNS chunk has been read
+    bool keyBeforePalette;     // a PLTE chunk came after it
+    bool criticalChecksumBad;  // a critical chunk's checksum was wrong
+};
+
+static constexpr png_uint_32 ChunkType(const char (&name)[5]) {
+    return (png_uint_32{static_cast<png_byte>(name[0])} << 24) |
+           (png_uint_32{static_cast<png_byte>(name[1])} << 16) |
+           (png_uint_32{static_cast<png_byte>(name[2])} << 8) | static_cast<png_byte>(name[3]);
+}
+
 // Jumps back to the setjmp of the phase that is running; libpng must not return from here.
 static void PngError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
 
-// Quiet: the caller only learns whether the file was sound.
-static void PngWarning(png_structp, png_const_charp) {}
+// Quiet: the caller only learns whether the file was sound. A bad checksum on a critical chunk
+// (its type's first letter upper case) is noted, as it makes the file damaged.
+static void PngWarning(png_structp png, png_const_charp message) {
+    const bool critical = (png_get_io_chunk_type(png) & 0x20000000u) == 0;
+    if (critical && std::strstr(message, "CRC error") != nullptr) {
+        static_cast<ChunkNotes*>(png_get_error_ptr(png))->criticalChecksumBad = true;
+    }
+}
+
+// Notes the order of the transparency key and the palette, as each chunk is read to its end.
+static void NoteChunk(png_structp png) {
+    if ((png_get_io_state(png) & PNG_IO_MASK_LOC) != PNG_IO_CHUNK_CRC) return;
+    ChunkNotes* notes = static_cast<ChunkNotes*>(png_get_error_ptr(png));
+    const png_uint_32 type = png_get_io_chunk_type(png);
+    if (type == ChunkType("tRNS")) notes->keySeen = true;
+    if (type == ChunkType("PLTE") && notes->keySeen) notes->keyBeforePalette = true;
+}
 
 //----------------------------------------------------------------------------------
 // Reading
@@ -70,6 +102,7 @@ static bool TakeBytes(PngSource* source, void* out, std::size_t length) {
 }
 
 static void ReadFromSource(png_structp png, png_bytep out, std::size_t length) {
+    NoteChunk(png);
     if (!TakeBytes(static_cast<PngSource*>(png_get_io_ptr(png)), out, length)) {
         png_error(png, "file ends early");
     }
@@ -114,6 +147,7 @@ struct PngReader {
     png_structp png;
     png_infop info;
     PngSource* source;
+    ChunkNotes notes;
     png_uint_32 width;
     png_uint_32 height;
     bool hasAlpha;             // libpng hands back the file's own alpha, which is kept
@@ -171,9 +205,10 @@ static std::uint64_t RawImageBytes(png_uint_32 width, png_uint_32 height, int bi
 
 // Whether libpng kept a tRNS chunk to expand into alpha. It drops one with a bad checksum, of the
 // wrong length or out of place; one that a later PLTE cancels (an RGB file's suggested palette
-// after it) stays marked valid with no entries, and gives no alpha either.
-static bool KeepsTransparency(const PngReader* r) {
+// after it) gives no alpha either, whether libpng kept it (1.6.47 on) or not.
+static bool KeepsTransparency(const PngReader* r, int colourType) {
     int entries = 0;
+    if (colourType == PNG_COLOR_TYPE_RGB && r->notes.keyBeforePalette) return false;
     return png_get_tRNS(r->png, r->info, nullptr, &entries, nullptr) != 0 && entries > 0;
 }
 
@@ -184,6 +219,7 @@ static bool ReadPngHeader(PngReader* r) {
     png_set_read_fn(r->png, r->source, ReadFromSource);
     png_set_sig_bytes(r->png, 8);
     png_read_info(r->png, r->info);
+    if (r->notes.criticalChecksumBad) return false;
 
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colourType = 0, interlace = 0;
@@ -197,9 +233,11 @@ static bool ReadPngHeader(PngReader* r) {
     const int bitsPerPixel = png_get_channels(r->png, r->info) * bitDepth;
     const std::uint64_t bytesLeft = r->source->size - r->source->offset;
     if (bytesLeft * maxDeflateRatio < RawImageBytes(width, height, bitsPerPixel)) return false;
-    r->hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || KeepsTransparency(r);
+    r->hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || KeepsTransparency(r, colourType);
 
-    png_set_expand(r->png);  // palette to RGB, grey below 8 bits to 8, tRNS to an alpha channel
+    // Palette to RGB, grey below 8 bits to 8, tRNS to an alpha channel; an RGB file needs none of
+    // it when its key is cancelled.
+    if (r->hasAlpha || colourType != PNG_COLOR_TYPE_RGB) png_set_expand(r->png);
     r->maskedWhileDecoding = r->masked && !r->hasAlpha && bitDepth == 16;
     if (r->maskedWhileDecoding) {
         png_set_read_user_transform_fn(r->png, MaskSixteenBitRow);
@@ -233,7 +271,7 @@ static bool ReadPngRows(PngReader* r, png_bytep pixels) {
         }
     }
     png_read_end(r->png, nullptr);
-    return true;
+    return !r->notes.criticalChecksumBad;
 }
 
 // A blank image of the header's size, or nothing when memory has no room for its pixels. malloc
@@ -291,7 +329,7 @@ static std::optional<Image> DecodePng(PngSource& source, int flags, ImageFault& 
     r.source = &source;
     r.masked = (flags & imageMasked) != 0;
     r.fault = ImageFault::damaged;
-    r.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning, &memory,
+    r.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &r.notes, PngError, PngWarning, &memory,
                                      CountedMalloc, CountedFree);
     if (r.png != nullptr) r.info = png_create_info_struct(r.png);
     std::optional<Image> result;

@@ -5,7 +5,8 @@
 // under a temporary name and renamed over the target, or, where the file system has no unnamed
 // files, a named temporary file from the start. A kill leaves a named temporary file behind only
 // in the second case (or in the microseconds between link and rename); its name carries the
-// writer's process id, so a later write removes it once that process is gone.
+// writer's process id, so the next start, and every later write beside it, removes it once
+// that process is gone.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -84,11 +85,10 @@ static mode_t OutputMode(const struct stat* existing) {
     return 0666 & ~mask;
 }
 
-// Removes the temporary files that writers killed before they could clean up left in this
-// folder: only regular files of this user, named as this writer names them, whose process is
-// gone (a live process, even an unrelated one that got the same id, keeps its file).
-static void RemoveStaleTempFiles(const std::string& folder) {
-    DIR* dir = opendir(folder.c_str());
+// Only regular files of this user, named as this writer names them, whose process is gone (a
+// live process, even an unrelated one that got the same id, keeps its file).
+void RemoveLeftoverTemporaryFiles(std::string_view folder) {
+    DIR* dir = opendir(NativePath(folder).c_str());
     if (dir == nullptr) return;
     while (const dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
@@ -233,7 +233,7 @@ static bool PlaceFile(const std::vector<std::uint8_t>& file, const std::string& 
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     if (name.empty()) return false;
     const mode_t mode = OutputMode(replacing ? &existing : nullptr);
-    RemoveStaleTempFiles(folder);
+    RemoveLeftoverTemporaryFiles(folder);
 
     int placed = PlaceThroughUnnamedFile(file, target, folder, name, mode, replacing);
     if (placed < 0) placed = PlaceThroughNamedFile(file, target, folder, name, mode);

@@ -137,6 +137,10 @@ bool WriteEncodedPng(const std::vector<std::uint8_t>& file, std::string_view pat
 }
 
 // Read back in pieces and compared as it comes, without holding a second copy of the file.
+// A killed write's temporary file goes with its handle: it is marked to be removed on close until
+// it is complete, and renamed over the target at once after.
+void RemoveLeftoverTemporaryFiles(std::string_view) {}
+
 bool FileHolds(std::string_view path, const std::vector<std::uint8_t>& bytes) {
     const std::wstring widePath = WidePath(path);
     if (widePath.empty()) return false;

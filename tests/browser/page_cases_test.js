@@ -12,14 +12,15 @@ const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
 const { after, before, describe, test } = require("node:test");
-const { sleep, RequireFile, StartServer, StopServer, Launch, OpenRunningPage, WaitForState,
-  CanvasPoint, Tap, ClickForOneFrame, ListedFiles, WaitForListedFile, ProgramStatus,
+const { sleep, RequireFile, ControlPlace, StartServer, StopServer, Launch, OpenRunningPage,
+  WaitForState, CanvasPoint, Tap, ClickForOneFrame, ListedFiles, WaitForListedFile, ProgramStatus,
   ListedFileBytes, PressFigureButton } = require("./page_driver.js");
 const { CopyFigure, partNames, FilesOf } = require("./part_folders.js");
 
 const engine = process.argv[2];
 const [siteDir, studioDir, outDir] = process.argv.slice(3).map((p) => path.resolve(p));
-const neck = { x: 93, y: 283 };  // inside the dummy's neck area, which is 84 to 102 by 273 to 294
+// The middle of the dummy's neck area, which is 84 to 102 by 273 to 294.
+const neck = (([x, y]) => ({ x, y }))(ControlPlace("neck"));
 const neckMessage = "dummy is being used to move Neck";
 // Firefox's WebDriver BiDi cannot pick a folder; its cases are handed the files instead, and
 // the cases that need folders inside the picked one are Chromium's.
@@ -232,7 +233,7 @@ describe(`keys in ${engine}`, () => {
     assert.match(await line(), /^The picture has the keyboard/);
     await page.focus("#slot");
     assert.equal(await line(), "Click the picture to give it the keyboard.");
-    await Tap(page, 600, 100);
+    await Tap(page, ...ControlPlace("empty"));
     assert.match(await line(), /^The picture has the keyboard/);
     await page.close();
   });

@@ -20,6 +20,22 @@ function RequireFile(file, what) {
   if (!fs.existsSync(file)) throw new Error(what + " is missing: " + file);
 }
 
+// The native build the page is tested beside (VORNISKA_NATIVE_BUILD): its programs, and
+// control_places.json, where each of the program's controls is pressed, as the C++ tests press it.
+const nativeBuild = process.env.VORNISKA_NATIVE_BUILD ?? "";
+let controlPlaces = null;
+
+// The [x, y] of the drawing area where the control `name` ("neck", "figure1", ...) is pressed.
+function ControlPlace(name) {
+  if (!controlPlaces) {
+    const file = path.join(nativeBuild, "control_places.json");
+    RequireFile(file, "the native build's control places");
+    controlPlaces = JSON.parse(fs.readFileSync(file, "utf8"));
+  }
+  if (!controlPlaces[name]) throw new Error(`control_places.json has no place "${name}"`);
+  return controlPlaces[name];
+}
+
 // tools/serve_web.py on a free port of 127.0.0.1, serving the folder.
 async function StartServer(folder) {
   const server = childProcess.spawn("python3", ["-u", serveWeb, folder, "0"],
@@ -160,7 +176,7 @@ function ProgramStatus(page) {
 // loaded: ..." saying why), which takes a while for a large set. Fails when the program stops
 // instead.
 async function PressFigureButton(page, n, timeout = 30000) {
-  await Tap(page, 30 * n, 500);
+  await Tap(page, ...ControlPlace("figure" + n));
   await page.waitForFunction((figure) => document.body.dataset.state !== "running" ||
     document.getElementById("program-status").textContent.startsWith(figure), { timeout },
   "Figure " + n);
@@ -184,6 +200,6 @@ async function ListedFileBytes(page, name) {
   return Buffer.from(base64, "base64");
 }
 
-module.exports = { engines, sleep, RequireFile, StartServer, StopServer, Launch, OpenRunningPage,
-  WaitForState, CanvasPoint, Tap, ClickForOneFrame, ListedFiles, WaitForListedFile, ProgramStatus,
-  ListedFileBytes, PressFigureButton };
+module.exports = { engines, sleep, RequireFile, nativeBuild, ControlPlace, StartServer, StopServer,
+  Launch, OpenRunningPage, WaitForState, CanvasPoint, Tap, ClickForOneFrame, ListedFiles,
+  WaitForListedFile, ProgramStatus, ListedFileBytes, PressFigureButton };

@@ -1,11 +1,12 @@
 // The web page in a headless browser, driven with the mouse and keys as a user would: the title,
 // Enter, turning the neck, a snapshot, both exports, a folder of body parts uploaded into a
 // figure slot and shown, Escape and the page's end notice. The downloaded files are then
-// compared byte for byte with the native build's for the same session (replay_session). In
-// Chromium the idle editor's renderer CPU is measured too, against a page built the same way
-// whose program only sleeps 16 ms a frame.
-// Usage: node page_session_test.js ENGINE SITE_DIR REPLAY_SESSION STUDIO_DIR OUT_DIR
-// (ENGINE: chromium or firefox)
+// compared byte for byte with the native build's for the same session (run_session page,
+// compare_pictures). In Chromium the idle editor's renderer CPU is measured too, against a page
+// built the same way whose program only sleeps 16 ms a frame. The page is pressed where the
+// native build's control_places.json says each control is.
+// Usage: node page_session_test.js ENGINE SITE_DIR STUDIO_DIR OUT_DIR (ENGINE: chromium or
+// firefox), with VORNISKA_NATIVE_BUILD naming the native build.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -14,12 +15,14 @@ const fs = require("node:fs");
 const path = require("node:path");
 const { test } = require("node:test");
 const { MeasureSideBySide } = require("./page_cpu.js");
-const { sleep, RequireFile, StartServer, StopServer, Launch, OpenRunningPage, Tap,
-  ClickForOneFrame, WaitForListedFile, ListedFiles } = require("./page_driver.js");
+const { sleep, RequireFile, nativeBuild, ControlPlace, StartServer, StopServer, Launch,
+  OpenRunningPage, Tap, ClickForOneFrame, WaitForListedFile, ListedFiles } =
+  require("./page_driver.js");
 
 const engine = process.argv[2];
-const [siteDir, replaySession, studioDir, outDir] =
-  process.argv.slice(3).map((p) => path.resolve(p));
+const [siteDir, studioDir, outDir] = process.argv.slice(3).map((p) => path.resolve(p));
+const runSession = path.join(nativeBuild, "run_session");
+const comparePictures = path.join(nativeBuild, "compare_pictures");
 const neckTaps = 6;
 const uploadedSet = 4;  // studio/fig4 is uploaded into slot 1
 // The idle editor's renderer CPU beside the sleeping page's: rounds of a few seconds, whose
@@ -83,7 +86,7 @@ test(`the page in ${engine}, driven as a user would, writes what the native buil
     RequireFile(path.join(siteDir, "vorniska.wasm"), "the web build");
     RequireFile(path.join(path.dirname(siteDir), "yardstick", "sleeping_page.wasm"),
       "the yardstick page");
-    RequireFile(replaySession, "the native replay_session");
+    for (const program of [runSession, comparePictures]) RequireFile(program, "the native build's");
     fs.rmSync(outDir, { recursive: true, force: true });
     const downloads = path.join(outDir, "downloads");
     const nativeDir = path.join(outDir, "native");
@@ -112,14 +115,14 @@ test(`the page in ${engine}, driven as a user would, writes what the native buil
 
       // Turning the neck: single clicks, each one frame of turning.
       for (let tap = 0; tap < neckTaps; tap++) {
-        await ClickForOneFrame(page, 93, 283);
+        await ClickForOneFrame(page, ...ControlPlace("neck"));
         await sleep(120);
       }
       await page.keyboard.press(" ");
       await WaitForListedFile(page, "artout.png");
-      await Tap(page, 830, 610);  // EXPORT 9 PNGs
+      await Tap(page, ...ControlPlace("exportPictures"));
       await WaitForListedFile(page, "animout9.png");
-      await Tap(page, 960, 610);  // RPG EXPORT
+      await Tap(page, ...ControlPlace("rpgExport"));
       await WaitForListedFile(page, "spritesheet.png");
       await page.screenshot({ path: path.join(outDir, "editor.png") });
 
@@ -131,7 +134,7 @@ test(`the page in ${engine}, driven as a user would, writes what the native buil
       const from = engine === "chromium" ? "\"my-parts\"" : "the files you chose";
       await page.waitForFunction((text) => document.getElementById("upload-note").textContent
         .startsWith(text), { timeout: 30000 }, "Figure 1 now holds the parts of " + from);
-      await Tap(page, 30, 500);
+      await Tap(page, ...ControlPlace("figure1"));
       await sleep(300);
       await page.keyboard.press("2");
       await WaitForListedFile(page, "artout2.png");
@@ -163,10 +166,16 @@ test(`the page in ${engine}, driven as a user would, writes what the native buil
         fs.cpSync(path.join(studioDir, "fig" + set), path.join(nativeDir, "fig" + set),
           { recursive: true });
       }
-      const replay = childProcess.spawnSync(replaySession, [nativeDir, String(titleFrames),
-        String(neckTaps), String(uploadedSet), downloads], { encoding: "utf8" });
-      console.log(replay.stdout + replay.stderr);
-      assert.equal(replay.status, 0, "the downloads hold the native build's bytes");
+      const session = childProcess.spawnSync(runSession, ["page", String(titleFrames),
+        String(neckTaps), String(uploadedSet)], { cwd: nativeDir, encoding: "utf8" });
+      assert.equal(session.status, 0, "the native session ran: " + session.stderr);
+      const written = fs.readdirSync(nativeDir).filter((name) => name.endsWith(".png"));
+      assert.equal(written.length, 13,
+        "two snapshots, nine frame pictures, two sheets: " + written.join(" "));
+      const comparison = childProcess.spawnSync(comparePictures, [nativeDir, downloads],
+        { encoding: "utf8" });
+      console.log(comparison.stdout + comparison.stderr);
+      assert.equal(comparison.status, 0, "the downloads hold the native build's bytes");
     } catch (error) {
       // What the page showed when it went wrong, beside the other screenshots.
       const [page] = (await browser.pages()).slice(-1);

@@ -1,13 +1,8 @@
 # Shared steps of the packaging tests. Every test sources this with the build folder as $1 and
 # works in a temporary folder of its own, $work.
-set -u
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/test_script.sh"
 build=$1
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-work=$(mktemp -d) || fail "cannot make a temporary folder"
-trap 'rm -rf "$work"' EXIT
+MakeWorkFolder work
 
 # NeedTools PACKAGE COMMAND...: fails, naming the package, when a command is missing.
 NeedTools() {

@@ -3,17 +3,12 @@
 # page's under node), beside the Linux build's: every seed must get the same verdict, size and
 # pixel hash, since every build decodes with the same libpng and zlib.
 #   corpus_on_every_build.sh LINUX-BUILD COMMAND...   (COMMAND runs that build's replay_corpus)
-set -u
+source "$(dirname "$0")/../lib/test_script.sh"
 linuxBuild=${1:?Linux build folder}
 shift
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 [ -x "$linuxBuild/make_png_samples" ] && [ -x "$linuxBuild/replay_corpus" ] ||
     fail "no Linux build of make_png_samples and replay_corpus in $linuxBuild"
-work=$(mktemp -d) || fail "no temporary folder"
-trap 'rm -rf "$work"' EXIT
+MakeWorkFolder work
 cd "$work" || fail "cannot enter $work"
 "$linuxBuild/make_png_samples" seeds || fail "the sample generator failed"
 "$linuxBuild/replay_corpus" seeds >linux.txt || fail "the Linux replay failed"

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "editor/control_places.h"
 #include "platform/input.h"
 #include "tests/scenario/scenario.h"
 
@@ -36,14 +37,9 @@ long long PeakResidentKilobytes() {
     return 0;
 }
 
-// The frame strip's commands that play or export, at their hit areas' centres.
-constexpr int playFramesX = 580, repeatAnimX = 700, exportPicturesX = 830, rpgExportX = 965;
-constexpr int stripY = 610;
-
-// A click where no control is (the large figure's area): ends REPEAT ANIM, changes nothing else.
+// A click where no control is: ends REPEAT ANIM, changes nothing else.
 void ClickOnNothing(InputScript& script, int frame) {
-    script.AtFrame(frame).Move(700, 60).Press(mouseLeft);
-    script.AtFrame(frame + 3).Release(mouseLeft);
+    script.Hold(frame, 3, emptyPlace);
 }
 
 TEST_F(Scenario, RandomInputLeavesNoFindingAndAFlatHeap) {
@@ -75,9 +71,9 @@ TEST_F(Scenario, RandomInputLeavesNoFindingAndAFlatHeap) {
         }
         // Now and then one of the commands that play or export, held a few frames.
         if (frame % 2500 == 1250) {
-            const int commands[] = {playFramesX, repeatAnimX, exportPicturesX, rpgExportX};
+            const CommandButton commands[] = {playFrames, repeatAnim, exportPictures, rpgExport};
             if (heldButton != 0) script.Release(heldButton).AfterMillis(1);
-            script.Move(commands[(frame / 2500) % 4], stripY).Press(mouseLeft);
+            script.Move(CommandPlace(commands[(frame / 2500) % 4])).Press(mouseLeft);
             heldButton = mouseLeft;
             heldUntil = frame + between(1, 4);
             continue;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/control_places.h"
 #include "editor/status_message.h"
 #include "platform/input.h"
 #include "render/figure_set.h"
@@ -19,10 +20,6 @@
 namespace {
 
 constexpr int bodyIndex = 8;
-constexpr int figureButtonY = 500;
-int FigureButtonX(int folder) {
-    return 30 + 30 * (folder - 1);
-}
 
 // One kind of damage, by bytes or on the file system.
 struct DamageKind {
@@ -83,7 +80,7 @@ TEST_P(DamagedFigureFile, IsNamedWithItsReasonAndTheShownSetStays) {
         EXPECT_EQ(SlotColour(FigureSlot::body1), setOneBody);
         EXPECT_EQ(SlotColour(FigureSlot::neck), noImage);
     });
-    script.AtFrame(3).Move(FigureButtonX(2), figureButtonY).Press(mouseLeft);
+    script.AtFrame(3).Move(FigurePlace(2)).Press(mouseLeft);
     script.AtFrame(6).Release(mouseLeft);
     script.AtFrame(8).Call([&] {
         EXPECT_EQ(statusMessage, "Figure 2 not loaded: fig2/head.png" + Reason(GetParam().fault));
@@ -142,8 +139,7 @@ TEST_P(SurvivableFigureDamage, LeavesThePartsAsTheSoundFileGivesThem) {
         EXPECT_EQ(statusMessage, "Ready To Begin");
         EXPECT_TRUE(holdsTheSoundPart(FigureSlot::neck));
     });
-    script.AtFrame(3).Move(FigureButtonX(2), figureButtonY).Press(mouseLeft);
-    script.AtFrame(6).Release(mouseLeft);
+    script.Hold(3, 3, FigurePlace(2));
     script.AtFrame(8).Call([&] {
         EXPECT_EQ(statusMessage, "Figure 2");
         EXPECT_EQ(SlotColour(FigureSlot::body1), FixtureColour(2, bodyIndex));
@@ -183,13 +179,13 @@ TEST_F(Scenario, AFailedSetIsNotDecodedAgainWhileItsFilesStayTheSame) {
     });
     const int holdFrom = 3, holdPasses = 30;
     InputScript script = FromEditor();
-    script.AtFrame(holdFrom).Move(FigureButtonX(4), figureButtonY).Press(mouseLeft);
+    script.AtFrame(holdFrom).Move(FigurePlace(4)).Press(mouseLeft);
     script.AtFrame(holdFrom + holdPasses).Release(mouseLeft);
     script.AtFrame(holdFrom + holdPasses + 1).Call([&] {
         EXPECT_EQ(statusMessage, "Figure 4 not loaded: fig4/head.png is damaged");
         WriteBytes(studio + "/fig4/head.png", SoundFile());
     });
-    script.AtFrame(holdFrom + holdPasses + 2).Move(FigureButtonX(4), figureButtonY);
+    script.AtFrame(holdFrom + holdPasses + 2).Move(FigurePlace(4));
     script.Press(mouseLeft).AtFrame(holdFrom + holdPasses + 3).Release(mouseLeft);
     script.AtFrame(holdFrom + holdPasses + 5).Call([&] {
         EXPECT_EQ(statusMessage, "Figure 4");

@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "editor/control_places.h"
 #include "editor/status_message.h"
 #include "platform/canvas/canvas.h"
 #include "platform/image_file.h"
@@ -30,27 +32,10 @@ const Rgb black = {0, 0, 0};
 constexpr int nuIndex = 11;
 constexpr int headIndex = 9;
 
-// Where to press each button: inside its hit area, clear of its edges.
-constexpr int stripY = 610;
-constexpr int copyX = 345, pasteX = 460, playX = 580, repeatX = 700;
-constexpr int presetY = 560;
-constexpr int standX = 45, jabX = 115, funnyX = 185, legsX = 255, legs2X = 325, armsX = 395,
-              arms2X = 465;
-int FrameButtonX(int frame) {
-    return 30 + 30 * (frame - 1);
-}
-int FigureButtonX(int folder) {
-    return 30 + 30 * (folder - 1);
-}
-constexpr int figureButtonY = 500;
+const ScreenPoint neck = DummyPlace(Column::neckAngle);
 
 // The start pose's angles, columns 5 to 14.
 const std::array<int, 10> restAngles = {32, 30, 35, 25, 28, 33, 25, 35, 26, 32};
-
-// The button held over (x, y) during `passes` editor passes from pass `frame` on.
-void Hold(InputScript& script, int frame, int passes, int x, int y, int button = mouseLeft) {
-    script.AtFrame(frame).Move(x, y).Press(button).AtFrame(frame + passes).Release(button);
-}
 
 Rgb ScreenPixel(int x, int y) {
     return PixelAt(ReadBack(x, y, 1, 1), 0, 0);
@@ -137,7 +122,7 @@ TEST_F(Scenario, HitAreaEdgesAreExclusiveAndSomeAreasReachPastTheirRectangles) {
             std::filesystem::remove(sheet);
             before = PoseTable;
         });
-        Hold(script, frame + 1, 1, c.x, c.y);
+        script.Click(frame + 1, {c.x, c.y});
         // Late enough that the last pass was a plain one, even after the export's own flips.
         script.AtFrame(frame + 7).Call([&] {
             SCOPED_TRACE(c.what);
@@ -302,13 +287,13 @@ TEST_F(Scenario, SixtyPassesOnTheNeckAreOneFullTurnAndTheNeckIsDrawnAsBefore) {
     InputScript script = FromEditor();
     // The window around the head, read back from the frame of the pass before.
     script.AtFrame(3).Call([&] { figureBefore = ReadBack(202, 0, 400, 350); });
-    Hold(script, 4, 60, 93, 283);
+    script.Hold(4, 60, neck);
     script.AtFrame(66).Call([&] {
         EXPECT_EQ(PoseTable[1][Column::neckAngle], 32 + 60);
         EXPECT_TRUE(ReadBack(202, 0, 400, 350).pixels == figureBefore.pixels)
             << "the turned neck is drawn where it started";
     });
-    Hold(script, 70, 60, 93, 283, mouseRight);
+    script.Hold(70, 60, neck, mouseRight);
     script.AtFrame(132).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
     EXPECT_EQ(PoseTable[1][Column::neckAngle], 32) << "the right button turns it back";
@@ -345,11 +330,11 @@ TEST_F(Scenario, PasteTakesColumnsZeroToTwentyOneOfTheLastCopy) {
         marked = PoseTable;
     });
     // Copy on frame 3, paste on frame 5.
-    Hold(script, 3, 1, FrameButtonX(3), stripY);
-    Hold(script, 5, 1, copyX, stripY);
+    script.Click(3, FramePlace(3));
+    script.Click(5, CommandPlace(copyFrame));
     script.AtFrame(7).Call([] { EXPECT_EQ(statusMessage, "Frame has been copied"); });
-    Hold(script, 8, 1, FrameButtonX(5), stripY);
-    Hold(script, 10, 1, pasteX, stripY);
+    script.Click(8, FramePlace(5));
+    script.Click(10, CommandPlace(pasteFrame));
     script.AtFrame(12).Call([&] {
         for (int column = 0; column < Column::copiedCount; column++) {
             EXPECT_EQ(PoseTable[5][column], marked[3][column]) << "column " << column;
@@ -361,12 +346,12 @@ TEST_F(Scenario, PasteTakesColumnsZeroToTwentyOneOfTheLastCopy) {
         EXPECT_EQ(statusMessage, "Frame has been pasted");
     });
     // Copy frame 3, then frame 2; the paste on frame 6 gets frame 2.
-    Hold(script, 14, 1, FrameButtonX(3), stripY);
-    Hold(script, 16, 1, copyX, stripY);
-    Hold(script, 18, 1, FrameButtonX(2), stripY);
-    Hold(script, 20, 1, copyX, stripY);
-    Hold(script, 22, 1, FrameButtonX(6), stripY);
-    Hold(script, 24, 1, pasteX, stripY);
+    script.Click(14, FramePlace(3));
+    script.Click(16, CommandPlace(copyFrame));
+    script.Click(18, FramePlace(2));
+    script.Click(20, CommandPlace(copyFrame));
+    script.Click(22, FramePlace(6));
+    script.Click(24, CommandPlace(pasteFrame));
     script.AtFrame(26).Call([&] {
         for (int column = 0; column < Column::copiedCount; column++) {
             EXPECT_EQ(PoseTable[6][column], marked[2][column]) << "column " << column;
@@ -383,7 +368,7 @@ TEST_F(Scenario, PasteBeforeAnyCopyGivesZerosAndTheClampThenMovesTheHead) {
     PoseRow start{};
     InputScript script = FromEditor();
     script.AtFrame(2).Call([&] { start = PoseTable[1]; });
-    Hold(script, 3, 1, pasteX, stripY);
+    script.Click(3, CommandPlace(pasteFrame));
     // Pass 4 starts before its clamp: the paste as it landed.
     script.AtFrame(4).Call([&] {
         for (int column = 0; column < Column::copiedCount; column++) {
@@ -448,7 +433,7 @@ TEST_F(Scenario, PlayFramesHeldPlaysAgainAndEachPlayEndsWithItsMessage) {
         for (int row = 1; row <= 9; row++) PoseTable[row][Column::headX] = 100 + 50 * row;
     });
     // Pressed before the first play; released during the second, seen when it ends.
-    Hold(script, 3, 13, playX, stripY);
+    script.Hold(3, 13, CommandPlace(playFrames));
     script.AtFrame(40).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
     SetFlipObserver(nullptr);
@@ -494,7 +479,7 @@ class EscapeAroundPlayFrames : public Scenario,
 
 TEST_P(EscapeAroundPlayFrames, EndsTheProgramRightAfterThePlayback) {
     InputScript script = FromEditor();
-    script.AtFrame(3).Move(playX, stripY).Press(mouseLeft);
+    script.AtFrame(3).Move(CommandPlace(playFrames)).Press(mouseLeft);
     script.AtFrame(GetParam().frame).AfterMillis(GetParam().afterMillis).Key(keyEscape);
     script.AtFrame(5).Release(mouseLeft);
     EXPECT_EQ(Run(script), 0);
@@ -516,8 +501,8 @@ TEST_F(Scenario, TheClickThatStopsRepeatAnimReachesTheFrameButtonsOfTheSameCall)
     InputScript script = FromEditor();
     // Released within pass 3; the first frame's flip then waits for frame 4, whose events the
     // second frame's check sees.
-    script.AtFrame(3).Move(repeatX, stripY).Press(mouseLeft).AfterMillis(2).Release(mouseLeft);
-    script.AtFrame(4).Move(FrameButtonX(4), stripY).Press(mouseLeft);
+    script.Tap(3, CommandPlace(repeatAnim), 2);
+    script.AtFrame(4).Move(FramePlace(4)).Press(mouseLeft);
     script.AtFrame(12).Release(mouseLeft);
     script.AtFrame(14).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
@@ -538,11 +523,11 @@ TEST_F(Scenario, TheClickThatStopsRepeatAnimReachesTheFrameButtonsOfTheSameCall)
 
 TEST_F(Scenario, KeysPressedDuringRepeatAnimAreThrownAway) {
     InputScript script = FromEditor();
-    script.AtFrame(3).Move(repeatX, stripY).Press(mouseLeft).AfterMillis(2).Release(mouseLeft);
+    script.Tap(3, CommandPlace(repeatAnim), 2);
     // Seen (and flushed) at the second frame's check; the right button stops it at the third,
     // over nothing.
     script.AtFrame(4).Key(keySpace).Key(keyDigit1 + 2);
-    script.AtFrame(5).Move(600, 100).Press(mouseRight);
+    script.AtFrame(5).Move(emptyPlace).Press(mouseRight);
     script.AtFrame(8).Release(mouseRight);
     script.AtFrame(12).Call([] { EXPECT_EQ(statusMessage, "animation has played"); });
     script.AtFrame(14).Key(keyEscape);
@@ -554,14 +539,14 @@ TEST_F(Scenario, KeysPressedDuringRepeatAnimAreThrownAway) {
 TEST_F(Scenario, EscapeStopsRepeatAnimAndTheEditorGoesOn) {
     int flipsAtStop = 0;
     InputScript script = FromEditor();
-    script.AtFrame(3).Move(repeatX, stripY).Press(mouseLeft).AfterMillis(2).Release(mouseLeft);
+    script.Tap(3, CommandPlace(repeatAnim), 2);
     script.AtFrame(4).Key(keyEscape);
     script.AtFrame(10).Call([&] {
         EXPECT_EQ(statusMessage, "animation has played");
         flipsAtStop = FlipCount();
     });
     // Were Escape not seen, this click would end the playback (late) instead of a hang.
-    script.AtFrame(20).Move(600, 100).Press(mouseLeft).AtFrame(21).Release(mouseLeft);
+    script.AtFrame(20).Move(emptyPlace).Press(mouseLeft).AtFrame(21).Release(mouseLeft);
     script.AtFrame(25).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
     EXPECT_GT(FlipCount(), flipsAtStop + 10)
@@ -574,10 +559,10 @@ TEST_F(Scenario, EscapeStopsRepeatAnimAndTheEditorGoesOn) {
 // tap of its own, taps on `target` while the step runs, and checks what the tap did.
 struct BusyClick {
     const char* name;
-    int startX;    // the button whose tap in pass 3 starts the busy step (0: none)
+    std::optional<ScreenPoint> start;  // the button whose tap in pass 3 starts the busy step
     int tapFrame;  // the tap, 1 ms long, starts this long after the start of this frame
     double tapAfterMillis;
-    int tapX, tapY;
+    ScreenPoint tap;
     int escapeFrame;  // an Escape hit: it ends a REPEAT ANIM still running, or the program
     std::function<void(int flips)> check;  // run after the program ended
 };
@@ -592,10 +577,10 @@ class ClickWhileBusy : public Scenario, public ::testing::WithParamInterface<Bus
 TEST_P(ClickWhileBusy, IsActedOnOnlyWhenInputWasRead) {
     const BusyClick& c = GetParam();
     InputScript script = FromEditor();
-    if (c.startX != 0) {
-        script.AtFrame(3).Move(c.startX, stripY).Press(mouseLeft).AfterMillis(2).Release(mouseLeft);
+    if (c.start) {
+        script.Tap(3, *c.start, 2);
     }
-    script.AtFrame(c.tapFrame).AfterMillis(c.tapAfterMillis).Move(c.tapX, c.tapY);
+    script.AtFrame(c.tapFrame).AfterMillis(c.tapAfterMillis).Move(c.tap);
     script.Press(mouseLeft).AfterMillis(1).Release(mouseLeft);
     script.AtFrame(c.escapeFrame).Key(keyEscape);
     // Reached only when the first Escape stopped a REPEAT ANIM rather than the program.
@@ -608,13 +593,15 @@ INSTANTIATE_TEST_SUITE_P(
     Scenario, ClickWhileBusy,
     ::testing::Values(
         // Before any copy, a paste would wipe frame 1 to zeros.
-        BusyClick{"PasteDuringPlayFrames", playX, 6, 0, pasteX, stripY, 20,
+        BusyClick{"PasteDuringPlayFrames", CommandPlace(playFrames), 6, 0, CommandPlace(pasteFrame),
+                  20,
                   [](int) {
                       EXPECT_EQ(PoseTable[1][Column::headX], 402);
                       EXPECT_EQ(PoseTable[1][Column::neckAngle], restAngles[0]);
                       EXPECT_EQ(statusMessage, "animation has played");
                   }},
-        BusyClick{"FrameButtonDuringFramePictures", 830, 6, 0, FrameButtonX(5), stripY, 20,
+        BusyClick{"FrameButtonDuringFramePictures", CommandPlace(exportPictures), 6, 0,
+                  FramePlace(5), 20,
                   [](int) {
                       EXPECT_EQ(currentRow, 1);
                       EXPECT_EQ(statusMessage, "animout(1-9).png have been created");
@@ -622,12 +609,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The starting tap holds for 10 ms, so the loop's first frame reads input 10 ms into
         // frame 3; the tap at 12 ms falls in that frame's pause. The Escape then stops the loop
         // and the editor goes on to the second Escape.
-        BusyClick{"TapInARepeatAnimPause", repeatX, 3, 12, 600, 100, 8,
+        BusyClick{"TapInARepeatAnimPause", CommandPlace(repeatAnim), 3, 12, emptyPlace, 8,
                   [](int flips) {
                       EXPECT_EQ(statusMessage, "animation has played");
                       EXPECT_GE(flips, 8 + 30) << "the Escape meant for the loop ended the program";
                   }},
-        BusyClick{"QuickTapBetweenEditorFrames", 0, 5, 0, FrameButtonX(5), stripY, 20,
+        BusyClick{"QuickTapBetweenEditorFrames", std::nullopt, 5, 0, FramePlace(5), 20,
                   [](int) {
                       EXPECT_EQ(currentRow, 5);
                       EXPECT_EQ(statusMessage, "Frame 5");
@@ -676,7 +663,7 @@ TEST_F(Scenario, JabActsOnceOnRelease) {
     int flipsAtPress = 0;
     InputScript script = FromEditor();
     script.AtFrame(2).Call([&] { before = PoseTable; });
-    script.AtFrame(3).Move(jabX, presetY).Press(mouseLeft).Call([&] {
+    script.AtFrame(3).Move(PresetPlace(jab)).Press(mouseLeft).Call([&] {
         flipsAtPress = FlipCount();
     });
     // Inside the wait for the release: nothing changed, nothing drawn, no message yet.
@@ -700,13 +687,13 @@ TEST_F(Scenario, JabActsOnceOnRelease) {
 TEST_F(Scenario, FunnyHeldGivesOneVariationPerPass) {
     const Replica replica = ReplayVaryPose(1 + 7);
     InputScript script = FromEditor();
-    Hold(script, 3, 1, funnyX, presetY);
+    script.Click(3, PresetPlace(funny));
     script.AtFrame(5).Call([&] {
         const std::array<int, 10> angles = AnglesOf(1);
         EXPECT_EQ(angles, replica.anglesAfter[0]);
         EXPECT_EQ(statusMessage, "Figure Funny");
     });
-    Hold(script, 7, 7, funnyX, presetY);
+    script.Hold(7, 7, PresetPlace(funny));
     script.AtFrame(16).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
     const std::vector<int> runDraws = RunDraws();
@@ -752,12 +739,12 @@ TEST_F(Scenario, StandHeldResetsThePositionAndWalksTheAnglesHome) {
         EXPECT_EQ(statusMessage, "Figure stand");
     };
     InputScript script = FromEditor();
-    Hold(script, 2, 1, FrameButtonX(6), stripY);
+    script.Click(2, FramePlace(6));
     script.AtFrame(4).Call(setUp);
-    Hold(script, 5, 1, standX, presetY);
+    script.Click(5, PresetPlace(stand));
     script.AtFrame(7).Call([&] { check(1); });
     script.AtFrame(8).Call(setUp);
-    Hold(script, 9, 2, standX, presetY);
+    script.Hold(9, 2, PresetPlace(stand));
     script.AtFrame(12).Call([&] { check(2); });
     script.AtFrame(14).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
@@ -766,7 +753,7 @@ TEST_F(Scenario, StandHeldResetsThePositionAndWalksTheAnglesHome) {
 
 struct TurningPreset {
     const char* name;
-    int x;
+    Preset place;
     int rightColumn, leftColumn;
     int rightTurn, leftTurn;
     const char* message;
@@ -774,22 +761,22 @@ struct TurningPreset {
 
 TEST_F(Scenario, TurningPresetsHeldSixtyPassesTurnTheirColumnsOfTheCurrentRowOnly) {
     const std::array<TurningPreset, 4> presets = {{
-        {"LEGS", legsX, Column::upperRightLegAngle, Column::upperLeftLegAngle, 60, 60,
+        {"LEGS", legs, Column::upperRightLegAngle, Column::upperLeftLegAngle, 60, 60,
          "Figure Legs"},
-        {"LEGS2", legs2X, Column::upperRightLegAngle, Column::upperLeftLegAngle, 60, -60,
+        {"LEGS2", legs2, Column::upperRightLegAngle, Column::upperLeftLegAngle, 60, -60,
          "Figure Legs2"},
-        {"ARMS", armsX, Column::upperRightArmAngle, Column::upperLeftArmAngle, 60, 60,
+        {"ARMS", arms, Column::upperRightArmAngle, Column::upperLeftArmAngle, 60, 60,
          "Figure arms"},
-        {"ARMS2", arms2X, Column::upperRightArmAngle, Column::upperLeftArmAngle, 60, -60,
+        {"ARMS2", arms2, Column::upperRightArmAngle, Column::upperLeftArmAngle, 60, -60,
          "Figure arms2"},
     }};
     PoseGrid before{};
     InputScript script = FromEditor();
-    Hold(script, 2, 1, FrameButtonX(4), stripY);
+    script.Click(2, FramePlace(4));
     int frame = 4;
     for (const TurningPreset& preset : presets) {
         script.AtFrame(frame).Call([&] { before = PoseTable; });
-        Hold(script, frame + 1, 60, preset.x, presetY);
+        script.Hold(frame + 1, 60, PresetPlace(preset.place));
         script.AtFrame(frame + 62).Call([&] {
             SCOPED_TRACE(preset.name);
             PoseGrid expected = before;
@@ -821,14 +808,14 @@ TEST_F(Scenario, SwitchingToSetThreeAndBackKeepsThePosesAndShowsSetOneAgain) {
     PoseGrid before{};
     InputScript script = FromEditor();
     script.AtFrame(2).Call([&] { before = PoseTable; });
-    Hold(script, 3, 1, FigureButtonX(3), figureButtonY);
+    script.Click(3, FigurePlace(3));
     script.AtFrame(6).Call([] {
         const Image screen = ReadBack(0, 0, windowWidth, windowHeight);
         EXPECT_EQ(PartsShown(screen, 3), 12);
         EXPECT_EQ(PartsShown(screen, 1), 0);
         EXPECT_EQ(statusMessage, "Figure 3");
     });
-    Hold(script, 8, 1, FigureButtonX(1), figureButtonY);
+    script.Click(8, FigurePlace(1));
     script.AtFrame(11).Call([&] {
         const Image screen = ReadBack(0, 0, windowWidth, windowHeight);
         EXPECT_EQ(PartsShown(screen, 1), 12);
@@ -865,7 +852,7 @@ TEST_F(Scenario, ASetWithAMissingOrDamagedFileIsNotTakenAndTheFileIsNamed) {
     int frame = 3;
     for (const DamagedSetCase& c : cases) {
         // Held three passes: a damaged set is not taken on any of them.
-        Hold(script, frame, 3, FigureButtonX(c.folder), figureButtonY);
+        script.Hold(frame, 3, FigurePlace(c.folder));
         script.AtFrame(frame + 5).Call([&] {
             SCOPED_TRACE(c.message);
             EXPECT_EQ(statusMessage, c.message);
@@ -911,9 +898,9 @@ TEST_F(Scenario, AHeldFigureButtonDecodesOnlyWhenItsFilesChange) {
         lastBuffers = SetBuffers();
         reloads = 0;
     });
-    Hold(script, 3, 30, FigureButtonX(1), figureButtonY);
+    script.Hold(3, 30, FigurePlace(1));
     script.AtFrame(35).Call(expectReloads(0, "set 1 held: it is the shown set"));
-    Hold(script, 40, 30, FigureButtonX(2), figureButtonY);
+    script.Hold(40, 30, FigurePlace(2));
     script.AtFrame(42).Call(expectReloads(1, "set 2 decoded at the first pass"));
     // Changed while held: taken at the next pass.
     script.AtFrame(50).Call([&] {
@@ -929,7 +916,7 @@ TEST_F(Scenario, AHeldFigureButtonDecodesOnlyWhenItsFilesChange) {
     script.AtFrame(75).Call(
         [&] { ASSERT_TRUE(WritePng(SolidImage(6, 40, newArm), "fig2/arm1.png", 5)); });
     script.AtFrame(78).Call(expectReloads(2, "not held: nothing reads the folder"));
-    Hold(script, 80, 1, FigureButtonX(2), figureButtonY);
+    script.Click(80, FigurePlace(2));
     script.AtFrame(83).Call([&] {
         EXPECT_EQ(reloads, 3);
         EXPECT_EQ(SlotColour(FigureSlot::arm1), newArm);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "editor/control_places.h"
 #include "editor/status_message.h"
 #include "platform/canvas/canvas.h"
 #include "platform/image_file.h"
@@ -24,14 +25,8 @@ namespace {
 const Rgb headColour = FixtureColour(1, 9);
 const Rgb black = {0, 0, 0};
 
-struct ScreenPoint {
-    int x;
-    int y;
-};
-
-// Inside the hit areas of the two export buttons.
-constexpr ScreenPoint exportPicturesButton = {830, 610};
-constexpr ScreenPoint rpgExportButton = {960, 610};
+const ScreenPoint exportPicturesButton = CommandPlace(exportPictures);
+const ScreenPoint rpgExportButton = CommandPlace(rpgExport);
 
 // Where the sheet puts each frame's head point.
 // clang-format off
@@ -147,19 +142,13 @@ public:
     ~FileSizeLimit() { Lift(); }
 };
 
-// One click on a button: pressed at the start of `frame`, released at the next.
-void Click(InputScript& script, int frame, ScreenPoint at) {
-    script.AtFrame(frame).Move(at.x, at.y).Press(mouseLeft);
-    script.AtFrame(frame + 1).Release(mouseLeft);
-}
-
 //----------------------------------------------------------------------------------
 // EXPORT 9 PNGs
 //----------------------------------------------------------------------------------
 
 TEST_F(Scenario, FramePicturesOfTheStartPosesAreNineEqualPicturesAroundTheHead) {
     InputScript script = FromEditor();
-    Click(script, 2, exportPicturesButton);
+    script.Click(2, exportPicturesButton);
     script.AtFrame(14).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
     EXPECT_EQ(statusMessage, "animout(1-9).png have been created");
@@ -187,13 +176,13 @@ TEST_F(Scenario, FramePicturesOfTheStartPosesAreNineEqualPicturesAroundTheHead) 
 TEST_F(Scenario, FramePicturesTakeTheirWindowFromTheCurrentFrameAsDrawingLeftIt) {
     PoseRow before{};
     InputScript script = FromEditor();
-    Click(script, 2, {60, 610});  // frame button 2
+    script.Click(2, FramePlace(2));
     script.AtFrame(3).Call([&] {
         PoseTable[5][Column::headX] += 100;
         PoseTable[7][Column::headY] = 250;
         before = PoseTable[2];
     });
-    Click(script, 4, exportPicturesButton);
+    script.Click(4, exportPicturesButton);
     script.AtFrame(16).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
     EXPECT_EQ(currentRow, 2);
@@ -238,7 +227,7 @@ TEST_F(Scenario, HeldFramePictureButtonExportsAgainUntilReleased) {
     };
     InputScript script = FromEditor();
     // The first export runs in pass 2 and takes nine frames; the second in the pass after it.
-    script.AtFrame(2).Move(exportPicturesButton.x, exportPicturesButton.y).Press(mouseLeft);
+    script.AtFrame(2).Move(exportPicturesButton).Press(mouseLeft);
     script.AtFrame(5).Call(expectAndRemoveAll);
     script.AtFrame(16).Release(mouseLeft);
     script.AtFrame(17).Call(expectAndRemoveAll);
@@ -277,7 +266,7 @@ TEST_F(Scenario, FailedFramePicturesAreReportedAndKeepTheirOldFilesWhileTheRestA
             std::ofstream(studio + "/" + PictureName(frame)) << "old picture " << frame;
         }
     });
-    Click(script, 2, exportPicturesButton);
+    script.Click(2, exportPicturesButton);
     script.AtFrame(2).Call([&] { flipsBeforeExport = FlipCount(); });
     script.AtFrame(14).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
@@ -317,7 +306,7 @@ TEST_F(Scenario, SpriteSheetsHoldTheNineFramesAndTheirBilinearCopy) {
             PoseTable[frame][Column::neckLength] = 8 + 2 * frame;
         }
     });
-    Click(script, 2, rpgExportButton);
+    script.Click(2, rpgExportButton);
     script.AtFrame(2).Call([&] { recording = true; });
     script.AtFrame(10).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
@@ -375,9 +364,9 @@ TEST_F(Scenario, SpriteSheetExportRunsOnceAfterTheReleaseAndOnlyMovesTheCurrentH
     PoseGrid clipBefore{};
     int flipsAtPress = -1;
     InputScript script = FromEditor();
-    Click(script, 2, {90, 610});  // frame button 3
+    script.Click(2, FramePlace(3));
     // Right of the drawn RPG EXPORT rectangle, still inside its hit area.
-    script.AtFrame(4).Move(1015, 610).Press(mouseLeft).Call([&] {
+    script.AtFrame(4).Move(CommandReachPlace(rpgExport)).Press(mouseLeft).Call([&] {
         before = PoseTable;
         clipBefore = ClipTable;
         flipsAtPress = FlipCount();
@@ -428,7 +417,7 @@ TEST_F(Scenario, FailedSpriteSheetsAreReportedAndTheSmallSheetIsStillRight) {
     });
     InputScript script = FromEditor();
 
-    Click(script, 2, rpgExportButton);
+    script.Click(2, rpgExportButton);
     script.AtFrame(7).Call([&] {
         ASSERT_EQ(statusMessage, sheetMessage);
         reference = ReadPicture("bigspritesheet.png");
@@ -438,7 +427,7 @@ TEST_F(Scenario, FailedSpriteSheetsAreReportedAndTheSmallSheetIsStillRight) {
 
     // The export presents twice, writes the big sheet, presents the scaled copy, writes the
     // small one.
-    Click(script, 8, rpgExportButton);
+    script.Click(8, rpgExportButton);
     script.AtFrame(8).Call([&] {
         liftAtFlip = FlipCount() + 3;
         limit.Set(100);
@@ -455,7 +444,7 @@ TEST_F(Scenario, FailedSpriteSheetsAreReportedAndTheSmallSheetIsStillRight) {
         std::filesystem::create_directory(smallPath);
     });
 
-    Click(script, 15, rpgExportButton);
+    script.Click(15, rpgExportButton);
     script.AtFrame(21).Call([&] {
         EXPECT_EQ(statusMessage, "spritesheet.png could not be written");
         EXPECT_TRUE(std::filesystem::is_directory(smallPath));
@@ -466,7 +455,7 @@ TEST_F(Scenario, FailedSpriteSheetsAreReportedAndTheSmallSheetIsStillRight) {
         limit.Set(100);
     });
 
-    Click(script, 22, rpgExportButton);
+    script.Click(22, rpgExportButton);
     script.AtFrame(28).Call([&] {
         limit.Lift();
         EXPECT_EQ(statusMessage, "bigspritesheet.png and 1 more could not be written");
@@ -493,7 +482,7 @@ TEST_F(Scenario, TheSmallSheetIsScaledFromTheFileAsItIsLoadedBack) {
         }
     });
     InputScript script = FromEditor();
-    Click(script, 2, rpgExportButton);
+    script.Click(2, rpgExportButton);
     script.AtFrame(2).Call([&] { replaceAtFlip = FlipCount() + 3; });
     script.AtFrame(8).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);

@@ -9,8 +9,18 @@
 #include "tests/fixtures/fixture_figures.h"
 #include "tests/fixtures/temporary_folder.h"
 
+static int scenariosSetUp = 0;
+
 void Scenario::SetUp() {
+    scenariosSetUp++;
+    ResetProgramState();
+    SetFlipObserver(nullptr);
+    SetWindowAvailable(true);
     studio = MakeFixtureStudio();
+}
+
+int ScenariosSetUp() {
+    return scenariosSetUp;
 }
 
 void Scenario::TearDown() {
@@ -18,14 +28,6 @@ void Scenario::TearDown() {
 }
 
 int Scenario::Run(const InputScript& script) {
-    // The program's state lives from start-up to exit, so one process runs one program: ctest
-    // starts each scenario on its own (or use --gtest_filter for one).
-    static bool programHasRun = false;
-    if (programHasRun) {
-        ADD_FAILURE() << "a second scenario in one process: run scenarios through ctest";
-        return -1;
-    }
-    programHasRun = true;
     SetInputScript(script);
     return RunProgram();
 }

@@ -1,6 +1,7 @@
 // Running the whole program, title screen to exit, on the headless back end in a fresh working
-// directory of fixture figures. ctest runs every scenario in a process of its own, so each one
-// starts from the program's start-up state.
+// directory of fixture figures. Every scenario starts from the program's start-up state
+// (ResetProgramState), so scenarios may share a process; ctest runs each in a process of its
+// own all the same, so that they run side by side.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +23,10 @@ protected:
     Image ReadPicture(const std::string& name) const;
     std::string studio;
 };
+
+// How many scenarios this process has set up, the running one included: 1 in a process of its
+// own.
+int ScenariosSetUp();
 
 // A script that leaves the title with Enter on its first frame; editor pass n then runs in
 // frame n.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <sstream>
 
+#include "editor/control_places.h"
 #include "editor/status_message.h"
 #include "platform/canvas/canvas.h"
 #include "platform/input.h"
@@ -104,7 +105,8 @@ TEST_F(Scenario, AFailedSnapshotIsReportedAndKeepsTheOldFile) {
 // nothing, and a button held through it turns nothing afterwards.
 TEST_F(Scenario, AFocusChangeFlushesKeysAndButtons) {
     InputScript script = FromEditor();
-    script.AtFrame(3).Move(93, 283).Press(mouseLeft).AfterMillis(5).Key(keySpace).FocusChange();
+    const ScreenPoint neck = DummyPlace(Column::neckAngle);
+    script.AtFrame(3).Move(neck).Press(mouseLeft).AfterMillis(5).Key(keySpace).FocusChange();
     script.AtFrame(10).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
     EXPECT_FALSE(std::filesystem::exists(studio + "/artout.png"));

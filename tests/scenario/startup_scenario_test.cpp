@@ -1,8 +1,10 @@
 // Start-up: the title screen, the seed it gives the run, leaving it, and damaged figure files.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "app/title_screen.h"
+#include "editor/control_places.h"
 #include "editor/status_message.h"
 #include "platform/canvas/canvas.h"
 #include "platform/input.h"
@@ -10,6 +12,7 @@
 #include "pose/pose_table.h"
 #include "tests/fixtures/fixture_figures.h"
 #include "tests/fixtures/posix_process.h"
+#include "tests/fixtures/system_differences.h"
 #include "tests/scenario/scenario.h"
 
 namespace {
@@ -116,7 +119,8 @@ TEST_F(Scenario, CloseRequestOnTheTitleEndsTheProgramAtTheFirstPass) {
 TEST_F(Scenario, TheClickThatLeavesTheTitleDoesNotReachTheEditor) {
     // The button stays down over the neck of the dummy: the flush forgets it.
     InputScript script;
-    script.AtFrame(0).Move(93, 283).Press(mouseLeft).AtFrame(10).Key(keyEscape);
+    script.AtFrame(0).Move(DummyPlace(Column::neckAngle)).Press(mouseLeft);
+    script.AtFrame(10).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
     EXPECT_EQ(PoseTable[1][Column::neckAngle], 32);
 }
@@ -125,9 +129,9 @@ TEST_F(Scenario, TheClickThatLeavesTheTitleDoesNotReachTheEditor) {
 // and works a button, but only once.
 TEST_F(Scenario, AQuickTapCountsOnce) {
     InputScript script;
-    script.AtFrame(2).Move(500, 300).Press(mouseLeft).Release(mouseLeft);
-    script.AtFrame(5).Move(120, 610).Press(mouseLeft).Release(mouseLeft);  // frame button 4
-    script.AtFrame(8).Move(260, 560).Press(mouseLeft).Release(mouseLeft);  // LEGS
+    script.Tap(2, {500, 300}, 0);
+    script.Tap(5, FramePlace(4), 0);
+    script.Tap(8, PresetPlace(legs), 0);
     script.AtFrame(12).Key(keyEscape);
     EXPECT_EQ(Run(script), 0);
     EXPECT_EQ(titleCounter, 2);
@@ -180,6 +184,25 @@ TEST_F(Scenario, MissingOrDamagedStartFilesAreNamedAndSkipped) {
     // The arm slots still draw; the head does not.
     EXPECT_GT(ColourBounds(snapshot, FixtureColour(1, 0)).width, 0);
     EXPECT_EQ(ColourBounds(snapshot, FixtureColour(1, 9)).width, 0);
+}
+
+// What a killed write of an earlier run left in the working directory is gone by the first title
+// frame; files that are not such leftovers stay.
+TEST_F(Scenario, LeftoversOfKilledWritesAreGoneOnceTheProgramHasStarted) {
+    SKIP_UNLESS_POSIX_PROCESS("other processes");
+    if (!KilledWritesLeaveTemporaryFiles()) {
+        GTEST_SKIP() << "this system removes a killed write's temporary file itself";
+    }
+    // No process has that id: process ids stay far below 2^30.
+    const std::string leftover = ".animout8.png.tmp-1073741824-a1B2c3";
+    const std::vector<std::string> kept = {"animout8.png", ".notes"};
+    for (const std::string& name : kept) std::ofstream(name) << "kept";
+    std::ofstream(leftover) << "cut short";
+    InputScript script;
+    script.AtFrame(0).Call([&] { EXPECT_FALSE(std::filesystem::exists(leftover)); });
+    script.Key(keyEnter).AtFrame(2).Key(keyEscape);
+    EXPECT_EQ(Run(script), 0);
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(name)) << name;
 }
 
 TEST_F(Scenario, TheStatusLineNamesTheFirstFailedStartFile) {

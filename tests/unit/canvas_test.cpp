@@ -1418,6 +1418,23 @@ Image BackEndPictureAsCanvas() {
     return out;
 }
 
+// A reset while a back end presents from a picture of its own leaves that picture as the screen
+// shows it: the next present finds all that differs from the black canvas, the old frame's
+// pixels too, and brings the picture up to it.
+TEST_F(CanvasTest, AResetIsFoundAgainstABackEndsOwnPicture) {
+    const PresentedPicture picture{backEndPicture.data(), static_cast<int>(rowBytes), true};
+    PresentFrom(&picture);
+    DrawFilledRect(100, 120, 40, 30);
+    TakeChangedRect();
+    ResetCanvas();
+    DrawFilledRect(300, 200, 10, 10);
+    ExpectRect(TakeChangedRect(), {100, 120, 210, 90});
+    const PixelRect stale =
+        DifferingRect(BackEndPictureAsCanvas(), ReadBack(0, 0, windowWidth, windowHeight));
+    EXPECT_TRUE(IsEmptyRect(stale));
+    PresentFrom(nullptr);
+}
+
 // A frame drawn after the base frame was shown must leave exactly the picture the same frame
 // draws from scratch, and the changed rectangle must be exactly what differs from the base frame:
 // a damage box too small leaves old pixels or misses pixels of an operation drawn over a changed

@@ -256,27 +256,48 @@ pid_t EndedProcessId() {
     return child;
 }
 
-// A write removes the temporary files of writers that are gone, and only those: a live
-// process's file, files of other shapes and a folder of that shape stay.
-TEST_F(PngFileTest, RemovesTemporaryFilesOfEndedWriters) {
+// What removes a killed writer's temporary files from a folder: the next write there, and the
+// removal the program runs at start-up.
+struct LeftoverRemoval {
+    const char* name;
+    void (*remove)(const std::string& dir);
+};
+
+class LeftoverFiles : public PngFileTest, public ::testing::WithParamInterface<LeftoverRemoval> {};
+
+// Only the files of writers that are gone go: a live process's file, files of other shapes and
+// a folder of that shape stay.
+TEST_P(LeftoverFiles, OnlyThoseOfEndedWritersAreRemoved) {
     const std::string ended = std::to_string(EndedProcessId());
     const std::string live = std::to_string(getpid());
     const std::vector<std::string> stale = {".animout4.png.tmp-" + ended + "-a1B2c3",
                                             ".spritesheet.png.tmp-" + ended + "-zzzzzz"};
     const std::vector<std::string> kept = {
         ".animout5.png.tmp-" + live + "-a1B2c3", ".notes.tmp-" + ended + "-short",
-        "animout6.png.tmp-" + ended + "-a1B2c3", ".notes.tmp-" + ended + "-a1B2c3x"};
+        "animout6.png.tmp-" + ended + "-a1B2c3", ".notes.tmp-" + ended + "-a1B2c3x", "out.png"};
     for (const std::string& name : stale) WriteBytes(Path(name), {'x'});
     for (const std::string& name : kept) WriteBytes(Path(name), {'x'});
     const std::string folderOfThatShape = ".out.png.tmp-" + ended + "-folder";
     std::filesystem::create_directory(Path(folderOfThatShape));
 
-    ASSERT_TRUE(WritePng(NoisyPicture(2, 2, 1), Path("out.png"), 5));
+    GetParam().remove(dir);
     std::vector<std::string> expected = kept;
     expected.push_back(folderOfThatShape);
-    expected.push_back("out.png");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FolderNames(dir), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Removals, LeftoverFiles,
+                         ::testing::Values(LeftoverRemoval{"TheNextWrite",
+                                                           [](const std::string& dir) {
+                                                               ASSERT_TRUE(
+                                                                   WritePng(NoisyPicture(2, 2, 1),
+                                                                            dir + "/out.png", 5));
+                                                           }},
+                                           LeftoverRemoval{"TheRemovalAtStartUp",
+                                                           [](const std::string& dir) {
+                                                               RemoveLeftoverTemporaryFiles(dir);
+                                                           }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

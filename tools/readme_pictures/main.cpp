@@ -2,9 +2,6 @@
 // end with a scripted walk cycle, for each shipped figure set. Writes docs/editor-figN.png (the
 // whole window) and docs/sheet-figN.png (the program's own RPG EXPORT sheet).
 // Usage: make_readme_pictures STUDIO_DIR DOCS_DIR
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +10,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "editor/control_places.h"
 #include "platform/canvas/canvas.h"
 #include "platform/headless/headless_script.h"
 #include "platform/image_file.h"
@@ -46,16 +44,15 @@ static bool MakePictures(int set, const fs::path& docs) {
     Image editor;
     InputScript script;
     script.AtFrame(0).Key(keyEnter);
-    // Figure button `set`, then frame button 3.
-    script.AtFrame(3).Move(30 + 30 * (set - 1), 500).Press(mouseLeft).AtFrame(4).Release(mouseLeft);
+    script.Click(3, FigurePlace(set));
     script.AtFrame(5).Call(PoseWalkCycle);
-    script.AtFrame(6).Move(90, 610).Press(mouseLeft).AtFrame(7).Release(mouseLeft);
-    script.AtFrame(8).Move(600, 100);
+    script.Click(6, FramePlace(3));
+    script.AtFrame(8).Move(emptyPlace);
     SetFlipObserver([&](int flips) {
         if (flips == 10) editor = ReadBack(0, 0, windowWidth, windowHeight);
     });
     // RPG EXPORT, then out.
-    script.AtFrame(12).Move(960, 610).Press(mouseLeft).AtFrame(13).Release(mouseLeft);
+    script.Click(12, CommandPlace(rpgExport));
     script.AtFrame(20).Key(keyEscape);
     SetInputScript(script);
     if (RunProgram() != 0) return false;
@@ -82,14 +79,13 @@ int main(int argc, char** argv) {
         const std::string folder = "fig" + std::to_string(set);
         fs::copy(studio / folder, work / folder, fs::copy_options::recursive);
     }
-    if (chdir(work.c_str()) != 0) return 1;
-    // Each run in a process of its own, so each starts from the program's start-up state.
+    std::error_code entered;
+    fs::current_path(work, entered);
+    if (entered) return 1;
+    // Each run starts from the program's start-up state.
     for (int set = 1; set <= 5; set++) {
-        const pid_t child = fork();
-        if (child == 0) _exit(MakePictures(set, docs) ? 0 : 1);
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
+        ResetProgramState();
+        if (!MakePictures(set, docs)) {
             std::fprintf(stderr, "make_readme_pictures: set %d failed\n", set);
             return 1;
         }

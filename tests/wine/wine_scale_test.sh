@@ -6,21 +6,24 @@ MakeStudio() {
     local path
     path=$(wine "$build/make_fixture_studio.exe" | tr -d '\r') && winepath -u "$path"
 }
-source "$(dirname "$0")/../window/window_test_lib.sh" "$1"
+source "$(dirname "$0")/../lib/program_window.sh" "$1"
 
 UseOwnXServer -screen 0 2560x1600x24
 # A Wine prefix of the test's own: a prefix's programs see the monitors of the display its
-# desktop process is on, which for the other tests' prefix is the shared display. Its server and
-# background processes start here with no output, as ./test starts the shared prefix's, and end
-# with the test.
-WINEPREFIX=$(mktemp -d) || fail "no folder for the test's own Wine prefix"
-export WINEPREFIX
-trap 'wineserver --kill 2>/dev/null; kill "$xvfbPid" 2>/dev/null; rm -rf "$studio" "$WINEPREFIX"' EXIT
-wineserver --persistent=60 >/dev/null 2>&1 || fail "no Wine server for the test's own prefix"
-WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1 </dev/null ||
-    fail "Wine could not make the test's own prefix"
+# desktop process is on, which for the other tests' prefix is the shared display. It is made as
+# ./test makes the shared one, and ends with the test.
+source "$libFolder/wine_prefix.sh"
+MakeWorkFolder ownWine
+PushCleanup StopWine
+StartWine "$ownWine/prefix" ||
+    fail "Wine could not make the test's own prefix: $(tail -n 3 "$wineStartLog")"
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1 \
     </dev/null || fail "cannot set LogPixels in Wine's registry"
+# Wine 10 (Debian 13) reads the DPI once, as its session starts: the session that made the prefix
+# is ended, so that the program's own session starts with the new value.
+wineserver --kill 2>/dev/null
+wineserver --wait 2>/dev/null
+wineserver --persistent=60 >/dev/null 2>&1 || fail "no Wine server for the test's own prefix"
 
 StartProgram wine "$build/vorniska.exe"
 CheckWindowSize 2044x1440
@@ -31,7 +34,7 @@ Brighter "$(RegionMean half-title.png 20 290 900 120)" 0.01 || fail "no title ba
 PressKey Return
 sleep 0.3
 Screenshot before.png
-ClickAt 186 566 0.4  # the dummy's neck, (93, 283) in the drawing area
+ClickAt $(ScaledPlace 2 $neckPlace) 0.4  # the dummy's neck
 Screenshot after.png
 CheckBlocks before.png
 CheckBlocks after.png

@@ -2,7 +2,7 @@
 # rounded down, or GDK_SCALE where it is set, and 1 where neither says anything; lowered until the
 # window fits the screen, never below 1, for a scale asked with --scale too, which is then said
 # on stderr. Each case on a display of the test's own.
-source "$(dirname "$0")/window_test_lib.sh" "$1"
+source "$(dirname "$0")/../lib/program_window.sh" "$1"
 
 # SCREEN | RESOURCES | GDK_SCALE | ARGUMENTS | WINDOW | STDERR HAS
 cases='
@@ -26,8 +26,8 @@ while IFS='|' read -r screen resources gdkScale arguments expected said; do
     resources=$(trim "$resources") gdkScale=$(trim "$gdkScale") arguments=$(trim "$arguments")
     expected=$(trim "$expected") said=$(trim "$said")
     case="screen $screen, resources '$resources', GDK_SCALE '$gdkScale', arguments '$arguments'"
-    # -noreset: the resources stay when xrdb, the only client so far, lets go of the server.
-    UseOwnXServer -noreset -screen 0 "${screen}x24"
+    # The resources stay when xrdb, the only client so far, lets go: the server never resets.
+    UseOwnXServer -screen 0 "${screen}x24"
     if [ -n "$resources" ]; then
         xrdb -nocpp -merge <<<"$resources" || fail "xrdb cannot set $resources"
     fi

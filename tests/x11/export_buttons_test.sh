@@ -1,6 +1,6 @@
 # Both export buttons in the real window: EXPORT 9 PNGs writes the nine frame pictures, RPG EXPORT
 # the two sprite sheets, each file at its own size.
-source "$(dirname "$0")/window_test_lib.sh" "$1"
+source "$(dirname "$0")/../lib/program_window.sh" "$1"
 StartProgram
 PressKey Return
 

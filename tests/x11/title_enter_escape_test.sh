@@ -1,5 +1,5 @@
 # The title is on screen, Enter leaves it for the editor, Escape ends the program with code 0.
-source "$(dirname "$0")/window_test_lib.sh" "$1"
+source "$(dirname "$0")/../lib/program_window.sh" "$1"
 StartProgram
 Screenshot title.png
 # The banner fills y 290 to 405 right of x 324; the rest of that band is black.

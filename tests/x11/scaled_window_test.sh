@@ -1,9 +1,9 @@
 # The window at scale 2 on a 2560 x 1600 display of the test's own: 2044 x 1440 screen pixels,
 # every 2 x 2 block one colour and the very pixel the window at scale 1 shows there, through the
 # shared image and through SDL's surface alike, on the whole title and after the changed
-# rectangles of a turning neck; and a hold at screen (186, 566), twice the neck's place, turns
-# the neck as (93, 283) does at scale 1, the status line saying so.
-source "$(dirname "$0")/window_test_lib.sh" "$1"
+# rectangles of a turning neck; and a hold at twice the neck's place (186, 566) turns the neck as
+# the place itself (93, 283) does at scale 1, the status line saying so.
+source "$(dirname "$0")/../lib/program_window.sh" "$1"
 
 UseOwnXServer -screen 0 2560x1600x24
 
@@ -13,7 +13,7 @@ CheckWindowSize 1022x720
 Screenshot title1.png
 PressKey Return
 Screenshot editor1.png
-ClickAt 93 283 0.4
+ClickAt $neckPlace 0.4
 Screenshot neck1.png
 [ "$(Differing editor1.png neck1.png $statusLine)" != 0 ] || fail "no status line for the neck"
 PressKey Escape
@@ -29,7 +29,7 @@ ScaledSession() {
         fail "the title at scale 2 ($1) is not the title at scale 1"
     PressKey Return
     Screenshot "editor-$1.png"
-    ClickAt 186 566 0.4
+    ClickAt $(ScaledPlace 2 $neckPlace) 0.4
     Screenshot "neck-$1.png"
     CheckBlocks "neck-$1.png"
     [ "$(Differing neck1.png "half-neck-$1.png" $controls)" = 0 ] ||

@@ -5,7 +5,7 @@ MakeStudio() {
     local path
     path=$(wine "$build/make_fixture_studio.exe" | tr -d '\r') && winepath -u "$path"
 }
-source "$(dirname "$0")/../window/window_test_lib.sh" "$1"
+source "$(dirname "$0")/../lib/program_window.sh" "$1"
 StartProgram wine "$build/vorniska.exe"
 PressKey Return
 
@@ -23,12 +23,11 @@ ShowsFigure() {
     done
     return 1
 }
-# Figure button n is centred at (30 n, 500).
 # Each figure's dummy colour, from a held click; a busy machine may show the new figure late.
 declare -A colourOf=()
 shown=$(DummyColour)
 for figure in 2 3 4 5 1; do
-    ClickAt $((30 * figure)) 500
+    ClickAt $(Place "figure$figure")
     for _ in $(seq 30); do
         [ "$(DummyColour)" != "$shown" ] && break
         sleep 0.1
@@ -43,7 +42,7 @@ taps=0
 missed=0
 for round in 1 2 3 4 5; do
     for figure in 2 3 4 5 1; do
-        MoveTo $((30 * figure)) 500
+        MoveTo $(Place "figure$figure")
         xdotool click 1
         taps=$((taps + 1))
         ShowsFigure "$figure" || missed=$((missed + 1))

@@ -15,8 +15,8 @@ MakeStudio() {
     ls -d "$unpacked"/vorniska-*-windows-x64
 }
 sourceTree=$(cd "$(dirname "$0")/../.." && pwd)
-source "$(dirname "$0")/../window/window_test_lib.sh" "$1"
-trap 'rm -rf "$(dirname "$studio")"' EXIT
+source "$(dirname "$0")/../lib/program_window.sh" "$1"
+PushCleanup rm -rf "$(dirname "$studio")"
 
 [ -f vorniska.exe ] && [ -f README.md ] || fail "the zip lacks vorniska.exe or README.md"
 cmp -s LICENSE.txt "$sourceTree/LICENSE" || fail "the zip lacks the program's licence, LICENSE.txt"
@@ -64,8 +64,7 @@ WaitForExit
 
 # Started from a command prompt in another folder, one without figures: the exe works in its own
 # folder, reads the shipped figures there and writes its pictures there.
-elsewhere=$(mktemp -d) || fail "no temporary folder"
-trap 'rm -rf "$(dirname "$studio")" "$elsewhere"' EXIT
+MakeWorkFolder elsewhere
 rm -f artout.png
 cd "$elsewhere" || fail "cannot enter $elsewhere"
 StartProgram wine "$studio/vorniska.exe"

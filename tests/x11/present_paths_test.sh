@@ -3,7 +3,7 @@
 # window surface on a server without it (one of this test's own, started without MIT-SHM). The
 # dummy, one solid colour in the fixture studio, shows red, green and blue in their places, and
 # the controls below it come out the same both ways.
-source "$(dirname "$0")/window_test_lib.sh" "$1"
+source "$(dirname "$0")/../lib/program_window.sh" "$1"
 
 # PixelColour FILE X Y: the colour of one pixel, as "srgb(R,G,B)".
 PixelColour() { "$convert" "$1" -alpha off -format "%[pixel:p{$2,$3}]" info:; }

@@ -1,23 +1,35 @@
-# Shared steps of the window tests: the real vorniska in a real X window, driven with xdotool.
-# Every test sources this with the build folder as $1 and runs in a fresh fixture studio. A test
-# may define MakeStudio first (the Windows layer makes the studio under Wine).
-set -u
+# Driving the real vorniska in a real X window with xdotool, for the window, robustness and
+# windows layers. Every test sources this with the build folder as $1 and runs in a fresh fixture
+# studio, removed on exit; a program still running then is ended first. A test may define
+# MakeStudio first (the windows layer makes the studio under Wine).
+libFolder=$(dirname "${BASH_SOURCE[0]}")
+source "$libFolder/test_script.sh"
+source "$libFolder/x_server.sh"
 build=$1
 convert=/usr/bin/convert  # ImageMagick's own, whatever else is first on PATH
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${programPid:-}" ] && kill "$programPid" 2>/dev/null
-    exit 1
-}
 [ -n "${DISPLAY:-}" ] || fail "no X display (./test starts Xvfb)"
+# Where to press each control ("X Y", unquoted: two arguments), as the native build writes them;
+# the windows layer has them from the Linux build beside it.
+placesFile=${VORNISKA_LINUX_BUILD_DIR:-$build}/control_places.sh
+source "$placesFile" || fail "no $placesFile: build the native build's control_places"
 # The window's scale comes from the display (and --scale), not from the tester's own desktop.
 unset GDK_SCALE
 
 declare -F MakeStudio >/dev/null || MakeStudio() { "$build/make_fixture_studio"; }
 
 studio=$(MakeStudio) || fail "cannot make a fixture studio"
-trap 'rm -rf "$studio"' EXIT
+PushCleanup rm -rf "$studio"
 cd "$studio" || fail "cannot enter $studio"
+
+programPid=""
+# StopProgram: ends the program started last, when it still runs.
+StopProgram() {
+    [ -n "$programPid" ] || return 0
+    kill "$programPid" 2>/dev/null
+    wait "$programPid" 2>/dev/null
+    programPid=""
+}
+PushCleanup StopProgram
 
 # StartProgram [COMMAND...]: starts vorniska (the build's, when no command is given) and waits
 # for its window; sets programPid, window, originX/Y.
@@ -32,10 +44,15 @@ StartProgram() {
         sleep 0.1
     done
     [ -n "$window" ] || fail "the window did not appear"
+    # The keyboard to the program's window, as a window manager would give it on the first map:
+    # the test display has none, and its server, which never resets, keeps the focus where the
+    # last program left it (nowhere, after an SDL window), so a window that does not take the
+    # focus itself (Wine's) would get no key.
+    xdotool windowfocus --sync "$window" || fail "the window cannot have the keyboard"
     eval "$(xdotool getwindowgeometry --shell "$window")"
     originX=$X
     originY=$Y
-    MoveTo 600 100
+    MoveTo $emptyPlace
     sleep 0.3
 }
 
@@ -43,15 +60,26 @@ StartProgram() {
 # screen of 1280 x 800 unless they say "-screen 0 WxHxD") and ended with the test or the next
 # UseOwnXServer; the programs started after it show their windows there.
 UseOwnXServer() {
-    [ -n "${xvfbPid:-}" ] && kill "$xvfbPid" 2>/dev/null && wait "$xvfbPid" 2>/dev/null
-    rm -f display.txt
-    Xvfb -displayfd 3 -screen 0 1280x800x24 "$@" -nolisten tcp 3>display.txt >/dev/null 2>&1 &
-    xvfbPid=$!
-    trap 'kill "$xvfbPid" 2>/dev/null; rm -rf "$studio"' EXIT
-    for _ in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done
-    [ -s display.txt ] || fail "the test's own X server did not start"
-    export DISPLAY=":$(cat display.txt)"
+    # The test's own server before, if any, ends first, and the program on it.
+    if [ -n "${ownServerPid:-}" ]; then
+        StopProgram
+        kill "$ownServerPid" 2>/dev/null
+    fi
+    UseXServer "$@" || fail "the test's own X server did not start"
+    ownServerPid=$xServerPid
+    # A program on it ends before it does.
+    PushCleanup StopProgram
 }
+
+# Place NAME: the place of the control NAME ("X Y"), for a name made as the test goes
+# ("figure$n").
+Place() {
+    local variable="$1Place"
+    echo "${!variable}"
+}
+
+# ScaledPlace SCALE X Y: the window pixel of drawing-area pixel (X, Y) at that window scale.
+ScaledPlace() { echo "$(($1 * $2)) $(($1 * $3))"; }
 
 # MoveTo X Y: the mouse to window pixel (X, Y). (xdotool's --sync waits for a motion, which
 # never comes when the pointer is there already.)
@@ -144,14 +172,14 @@ Brighter() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 # EXPORT is clicked right of its drawn rectangle, where its hit area still reaches.
 ClickBothExports() {
     local frame size
-    ClickAt 830 610
+    ClickAt $exportPicturesPlace
     for frame in 1 2 3 4 5 6 7 8 9; do
         WaitForFile "animout$frame.png"
         size=$(PictureSize "animout$frame.png")
         [ "$size" = "400 400" ] || fail "animout$frame.png is $size"
     done
     sleep 1
-    ClickAt 1015 610 0.3
+    ClickAt $rpgExportReachPlace 0.3
     WaitForFile spritesheet.png
     size=$(PictureSize bigspritesheet.png)
     [ "$size" = "650 610" ] || fail "bigspritesheet.png is $size"

@@ -8,9 +8,9 @@ MakeStudio() {
     local path
     path=$(wine "$build/make_fixture_studio.exe" | tr -d '\r') && winepath -u "$path"
 }
-source "$(dirname "$0")/../window/window_test_lib.sh" "$1"
+source "$(dirname "$0")/../lib/program_window.sh" "$1"
 command -v setxkbmap >/dev/null || fail "setxkbmap is missing (package x11-xkb-utils)"
-UseOwnXServer -noreset
+UseOwnXServer
 setxkbmap -layout fr || fail "cannot set the French layout"
 StartProgram wine "$build/vorniska.exe"
 PressKey Return

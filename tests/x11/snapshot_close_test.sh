@@ -1,5 +1,5 @@
 # Space writes artout.png; a close request from the window manager ends with code 0.
-source "$(dirname "$0")/window_test_lib.sh" "$1"
+source "$(dirname "$0")/../lib/program_window.sh" "$1"
 StartProgram
 PressKey Return
 PressKey space

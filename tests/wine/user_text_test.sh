@@ -1,12 +1,8 @@
 # What a user sees of vorniska.exe --version, --help and a wrong argument: started from a
 # command prompt, the text in that prompt's console; started from the desktop, a message box
 # holding it (closed here with its button). The exit codes are the program's as ever.
-set -u
+source "$(dirname "$0")/../lib/test_script.sh"
 build=$1
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 [ -n "${DISPLAY:-}" ] || fail "no X display (./test starts Xvfb)"
 for startedFrom in console desktop; do
     for case in "--version|vorniska 1.|0" "--help|usage: vorniska [--studio|0" \

@@ -1,9 +1,8 @@
 # An installed copy started the way its menu entry starts it, `vorniska --studio`, from an empty
 # folder: it makes ~/vorniska from the shipped sets, shows figure 1 and writes its pictures
 # there; a second start keeps the file the user changed and puts back the one they removed.
-source "$(dirname "$0")/window_test_lib.sh" "$1"
-work=$(mktemp -d)
-trap 'rm -rf "$studio" "$work"' EXIT
+source "$(dirname "$0")/../lib/program_window.sh" "$1"
+MakeWorkFolder work
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
     fail "cmake --install failed: $(tail -n 3 "$work/install.log")"
 program="$work/prefix/bin/vorniska"

@@ -5,7 +5,7 @@ MakeStudio() {
     local path
     path=$(wine "$build/make_fixture_studio.exe" | tr -d '\r') && winepath -u "$path"
 }
-source "$(dirname "$0")/../window/window_test_lib.sh" "$1"
+source "$(dirname "$0")/../lib/program_window.sh" "$1"
 StartProgram wine "$build/vorniska.exe"
 
 [ "$(xdotool getwindowname "$window")" = "vorniska" ] || fail "the window is not titled vorniska"
@@ -17,7 +17,7 @@ Brighter "$(RegionMean title.png 20 290 900 120)" 0.01 || fail "no title banner"
 PressKey Return
 sleep 0.3
 Screenshot before.png
-ClickAt 93 283 0.4        # hold on the dummy's neck for about 24 frames
+ClickAt $neckPlace 0.4    # hold on the dummy's neck for about 24 frames
 Screenshot after.png
 turned=$("$convert" before.png after.png -compose difference -composite -crop 400x400+202+0 \
     -format '%[fx:maxima]' info:)
