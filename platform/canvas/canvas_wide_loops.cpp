@@ -247,20 +247,36 @@ PixelRect TakeChangedRectWide(std::uint8_t* shown, std::size_t pitch, bool swapp
                    : TakeChangedRectAvx2<false>(shown, pitch);
 }
 
-// Sixty-four pixels a turn, then eight, and the last ones by a mask.
+// Sixty-four pixels a turn, then thirty-two, sixteen and eight as they fit, and last the eight
+// that end at the row's end, which may write again pixels just written (with the same value): no
+// loop of single eights and no masked store, but for a row shorter than eight.
 __attribute__((target("avx2"), always_inline)) static inline void FillRow(std::uint8_t* pixels,
                                                                           int count,
                                                                           std::uint32_t pixel) {
     const __m256i value = _mm256_set1_epi32(static_cast<int>(pixel));
     __m256i* at = reinterpret_cast<__m256i*>(pixels);
-    int i = 0;
-    for (; i + 64 <= count; i += 64, at += 8) {
+    if (count < 8) {
+        if (count > 0) {
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(at), LanesBefore(count), value);
+        }
+        return;
+    }
+    __m256i* const lastEight = reinterpret_cast<__m256i*>(pixels + 4 * (count - 8));
+    int left = count;
+    for (; left >= 64; left -= 64, at += 8) {
         for (int k = 0; k < 8; k++) _mm256_storeu_si256(at + k, value);
     }
-    for (; i + 8 <= count; i += 8, at++) _mm256_storeu_si256(at, value);
-    if (i < count) {
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(at), LanesBefore(count - i), value);
+    if (left >= 32) {
+        for (int k = 0; k < 4; k++) _mm256_storeu_si256(at + k, value);
+        at += 4, left -= 32;
     }
+    if (left >= 16) {
+        _mm256_storeu_si256(at, value);
+        _mm256_storeu_si256(at + 1, value);
+        at += 2, left -= 16;
+    }
+    if (left >= 8) _mm256_storeu_si256(at, value);
+    _mm256_storeu_si256(lastEight, value);
 }
 
 __attribute__((target("avx2"))) void FillRunsWide(const TilePart (&parts)[tilesAcross], int ty,
