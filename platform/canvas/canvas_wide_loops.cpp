@@ -181,13 +181,40 @@ __attribute__((target("avx2"))) static inline __m256i Shown(const std::uint8_t* 
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(was + 4 * at));
 }
 
+// The eight canvas pixels from pixel `at` of a run, compared with the picture's and written into
+// it when any differs.
+template <bool swapped>
+__attribute__((target("avx2"), always_inline)) inline void TakeEight(const std::uint8_t* now,
+                                                                     std::uint8_t* was, int at,
+                                                                     EightsFound& found) {
+    const __m256i pixels = Presented<swapped>(now + 4 * at);
+    SettleEight(pixels, _mm256_cmpeq_epi32(pixels, Shown(was, at)), was, at, found);
+}
+
 // Thirty-two pixels a turn, with one test for the usual case that all of them show as they are;
 // in a turn with a difference, each eight that holds a differing pixel is written into the
-// picture. The last pixels are loaded and stored by a mask.
+// picture. Then sixteen and eight as they fit, and last the eight that end at the run's end: its
+// pixels that the eight before it held were brought up to date there, so they show as they are,
+// and only the others can differ. A run shorter than eight is loaded and stored by a mask.
 template <bool swapped>
 __attribute__((target("avx2"), always_inline)) inline RunChange TakeRunChangesAvx2(
     const std::uint8_t* now, std::uint8_t* was, int count) {
     EightsFound found;
+    if (count < 8) {
+        const __m256i inRun = LanesBefore(count);
+        int* shown = reinterpret_cast<int*>(was);
+        __m256i pixels = _mm256_maskload_epi32(reinterpret_cast<const int*>(now), inRun);
+        if constexpr (swapped) pixels = _mm256_shuffle_epi8(pixels, SwapRedBlue());
+        const __m256i differ = _mm256_andnot_si256(
+            _mm256_cmpeq_epi32(pixels, _mm256_maskload_epi32(shown, inRun)), inRun);
+        const unsigned bits =
+            static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(differ)));
+        if (bits != 0) {
+            found.Note(0, bits);
+            _mm256_maskstore_epi32(shown, inRun, pixels);
+        }
+        return found.Change();
+    }
     int i = 0;
     for (; i + 32 <= count; i += 32) {
         const __m256i p0 = Presented<swapped>(now + 4 * i);
@@ -205,24 +232,16 @@ __attribute__((target("avx2"), always_inline)) inline RunChange TakeRunChangesAv
         SettleEight(p2, s2, was, i + 16, found);
         SettleEight(p3, s3, was, i + 24, found);
     }
-    for (; i + 8 <= count; i += 8) {
-        const __m256i pixels = Presented<swapped>(now + 4 * i);
-        SettleEight(pixels, _mm256_cmpeq_epi32(pixels, Shown(was, i)), was, i, found);
+    if (count - i >= 16) {
+        TakeEight<swapped>(now, was, i, found);
+        TakeEight<swapped>(now, was, i + 8, found);
+        i += 16;
     }
-    if (i < count) {
-        const __m256i inRun = LanesBefore(count - i);
-        int* shown = reinterpret_cast<int*>(was + 4 * i);
-        __m256i pixels = _mm256_maskload_epi32(reinterpret_cast<const int*>(now + 4 * i), inRun);
-        if constexpr (swapped) pixels = _mm256_shuffle_epi8(pixels, SwapRedBlue());
-        const __m256i differ = _mm256_andnot_si256(
-            _mm256_cmpeq_epi32(pixels, _mm256_maskload_epi32(shown, inRun)), inRun);
-        const unsigned bits =
-            static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(differ)));
-        if (bits != 0) {
-            found.Note(i, bits);
-            _mm256_maskstore_epi32(shown, inRun, pixels);
-        }
+    if (count - i >= 8) {
+        TakeEight<swapped>(now, was, i, found);
+        i += 8;
     }
+    if (i < count) TakeEight<swapped>(now, was, count - 8, found);
     return found.Change();
 }
 
@@ -230,11 +249,11 @@ __attribute__((target("avx2"), always_inline)) inline RunChange TakeRunChangesAv
 template <bool swapped>
 __attribute__((target("avx2"))) static PixelRect TakeChangedRectAvx2(std::uint8_t* shown,
                                                                      std::size_t pitch) {
+    const std::uint8_t* pixels = canvas.pixels.data();
     return TakeTouchedChanges([&](int y, int left, int right, int& colLo,
                                   int& colHi) __attribute__((target("avx2"))) {
-        const RunChange change =
-            TakeRunChangesAvx2<swapped>(canvas.pixels.data() + y * rowBytes + left * 4,
-                                        shown + y * pitch + left * 4, right - left);
+        const RunChange change = TakeRunChangesAvx2<swapped>(
+            pixels + y * rowBytes + left * 4, shown + y * pitch + left * 4, right - left);
         if (change.first < 0) return false;
         colLo = std::min(colLo, left + change.first);
         colHi = std::max(colHi, left + change.last);
@@ -292,10 +311,19 @@ __attribute__((target("avx2"))) void FillBoxWide(const PixelBox& box, std::uint3
 }
 
 // Eight pixels a turn: each source pixel's alpha 128 and up is its top bit, which is what the
-// masked store looks at, and it is written with its alpha made 255.
+// masked store looks at, and it is written with its alpha made 255. The last eight end at the
+// row's end, writing again as before any pixel that the eight before them wrote; only a row
+// shorter than eight is loaded by a mask.
 __attribute__((target("avx2"))) void DrawMaskedRowWide(std::uint8_t* dst, const std::uint8_t* src,
                                                        int count) {
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    if (count < 8) {
+        const __m256i inRow = LanesBefore(count);
+        const __m256i pixels = _mm256_maskload_epi32(reinterpret_cast<const int*>(src), inRow);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), _mm256_and_si256(pixels, inRow),
+                               _mm256_or_si256(pixels, opaque));
+        return;
+    }
     auto eight = [&](int at) __attribute__((always_inline, target("avx2"))) {
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * at));
         _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + 4 * at), pixels,
@@ -308,14 +336,16 @@ __attribute__((target("avx2"))) void DrawMaskedRowWide(std::uint8_t* dst, const 
         eight(i + 16);
         eight(i + 24);
     }
-    for (; i + 8 <= count; i += 8) eight(i);
-    if (i < count) {
-        const __m256i inRow = LanesBefore(count - i);
-        const __m256i pixels =
-            _mm256_maskload_epi32(reinterpret_cast<const int*>(src + 4 * i), inRow);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + 4 * i), _mm256_and_si256(pixels, inRow),
-                               _mm256_or_si256(pixels, opaque));
+    if (count - i >= 16) {
+        eight(i);
+        eight(i + 8);
+        i += 16;
     }
+    if (count - i >= 8) {
+        eight(i);
+        i += 8;
+    }
+    if (i < count) eight(count - 8);
 }
 
 // Lane i of entry b is all ones when bit 7 - i of b is set: a glyph row's bits, its left column
