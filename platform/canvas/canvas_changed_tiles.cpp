@@ -94,9 +94,11 @@ void ClearDrawnTiles() {
         if (wide) {
             FillRunsWide(canvas.drawn[ty], ty, opaqueBlack);
         } else {
-            ForEachRun(canvas.drawn[ty], ty, [](int y, int x0, int x1) {
-                std::memcpy(PixelAt(x0, y), canvas.blackRow.data(),
-                            static_cast<std::size_t>(x1 - x0) * 4);
+            ForEachRun(canvas.drawn[ty], ty, [](int y0, int y1, int x0, int x1) {
+                for (int y = y0; y < y1; y++) {
+                    std::memcpy(PixelAt(x0, y), canvas.blackRow.data(),
+                                static_cast<std::size_t>(x1 - x0) * 4);
+                }
             });
         }
         for (int tx = 0; tx < tilesAcross; tx++) {
@@ -228,24 +230,29 @@ void PresentFrom(const PresentedPicture* picture) {
 // runs are copied into the picture, so afterwards it shows the buffer everywhere.
 template <bool swapped>
 static PixelRect TakeChangedRectInto(std::uint8_t* shown, std::size_t pitch) {
-    return TakeTouchedChanges([&](int y, int left, int right, int& colLo, int& colHi) {
+    return TakeTouchedChanges([&](int y0, int y1, int left, int right, ChangedBounds& changed) {
         const int width = right - left;
-        const std::uint8_t* now = canvas.pixels.data() + y * rowBytes + left * 4;
-        std::uint8_t* was = shown + y * pitch + left * 4;
-        if (SamePixels<swapped>(now, was, width)) return false;
-        auto differs = [&](int i) { return AsPresented<swapped>(Word(now, i)) != Word(was, i); };
-        for (int i = 0; i < std::min(width, colLo - left); i++) {
-            if (!differs(i)) continue;
-            colLo = left + i;
-            break;
+        for (int y = y0; y < y1; y++) {
+            const std::uint8_t* now = canvas.pixels.data() + y * rowBytes + left * 4;
+            std::uint8_t* was = shown + y * pitch + left * 4;
+            if (SamePixels<swapped>(now, was, width)) continue;
+            auto differs = [&](int i) {
+                return AsPresented<swapped>(Word(now, i)) != Word(was, i);
+            };
+            int first = changed.colLo, last = changed.colHi;
+            for (int i = 0; i < std::min(width, changed.colLo - left); i++) {
+                if (!differs(i)) continue;
+                first = left + i;
+                break;
+            }
+            for (int i = width - 1; i > std::max(-1, changed.colHi - left); i--) {
+                if (!differs(i)) continue;
+                last = left + i;
+                break;
+            }
+            CopyPixels<swapped>(now, was, width);
+            changed.Add(y, first, last);
         }
-        for (int i = width - 1; i > std::max(-1, colHi - left); i--) {
-            if (!differs(i)) continue;
-            colHi = left + i;
-            break;
-        }
-        CopyPixels<swapped>(now, was, width);
-        return true;
     });
 }
 

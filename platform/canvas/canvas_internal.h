@@ -212,16 +212,19 @@ private:
         if (uConstant_) open &= (dys >= 0.0) & (dys < width_);
         if (vConstant_) open &= (dyc >= 0.0) & (dyc < height_);
         // The ends are pinned to the box, which lies at or right of 0, before they are made
-        // whole: there truncation is the floor, with no call.
+        // whole: there truncation is the floor, with no call, and a start with a fraction is
+        // moved up to the next whole number. A row that is not open ends where it starts. All of
+        // it stays in doubles, which are whole numbers exactly, up to the conversions at the end.
         Doubles start = left_ + from, end = right_ + to;
         start = start > boxLeft_ ? start : boxLeft_;
         start = start < boxRight_ ? start : boxRight_;
         end = end > boxLeft_ ? end : boxLeft_;
         end = end < boxRight_ ? end : boxRight_;
-        const Ints whole = __builtin_convertvector(start, Ints);
-        const Ints x0 =
-            whole - __builtin_convertvector(__builtin_convertvector(whole, Doubles) < start, Ints);
-        const Ints x1 = __builtin_convertvector(end, Ints) & __builtin_convertvector(open, Ints);
+        const Doubles truncated =
+            __builtin_convertvector(__builtin_convertvector(start, Ints), Doubles);
+        const Doubles first = truncated < start ? truncated + 1.0 : truncated;
+        const Ints x0 = __builtin_convertvector(first, Ints);
+        const Ints x1 = __builtin_convertvector(open ? end : first, Ints);
         std::memcpy(x0_, &x0, sizeof x0_);
         std::memcpy(x1_, &x1, sizeof x1_);
         std::memcpy(dys_, &dys, sizeof dys_);
@@ -293,10 +296,11 @@ bool UseWideLoops(bool use);
 
 // Changed tiles: records that pixels inside b may have been written.
 void MarkWritten(const PixelBox& b);
-// Calls visit(y, x0, x1) for each run [x0, x1) of pixel row y that the parts of tile row ty
-// cover, row by row: parts of neighbouring tiles that meet at the tile edge make one run, so a
+// Calls visit(y0, y1, x0, x1) for each run [x0, x1) that pixel rows [y0, y1) of tile row ty hold
+// alike, band by band: parts of neighbouring tiles that meet at the tile edge make one run, so a
 // wide picture is one run per row rather than one per tile. A row's runs depend only on which
-// parts hold it, so they are found once for each band of rows that the same parts hold.
+// parts hold it, so they are found once for each band of rows that the same parts hold, and the
+// caller goes down the band's rows with the run's ends fixed.
 template <typename Visit>
 [[gnu::always_inline]] inline void ForEachRun(const TilePart (&parts)[tilesAcross], int ty,
                                               Visit visit) {
@@ -306,53 +310,62 @@ template <typename Visit>
     // Bit r: row r is held by other parts than row r - 1 (row 0 always starts a band).
     unsigned edges = 1;
     for (int tx = first; tx <= last; tx++) edges |= parts[tx].rows ^ (parts[tx].rows << 1);
-    struct Run {
-        int x0, x1;
-    };
-    Run runs[tilesAcross];
     for (int row = 0; row < tileHeight;) {
         const unsigned later = (edges & 0xFFFFu) >> (row + 1);
         const int end = later == 0 ? tileHeight : row + 1 + std::countr_zero(later);
         const unsigned bit = 1u << row;
-        int count = 0;
+        const int y0 = ty * tileHeight + row, y1 = ty * tileHeight + end;
+        int runStart = 0, runEnd = -1;  // the run being joined; none yet while runEnd < 0
         for (int tx = first; tx <= last; tx++) {
             const TilePart part = parts[tx];
             if (!(part.rows & bit)) continue;
             const int x0 = tx * tileWidth + part.x0, x1 = tx * tileWidth + part.x1;
-            if (count > 0 && runs[count - 1].x1 == x0) {
-                runs[count - 1].x1 = x1;
-            } else {
-                runs[count++] = {x0, x1};
+            if (runEnd == x0) {
+                runEnd = x1;
+                continue;
             }
+            if (runEnd >= 0) visit(y0, y1, runStart, runEnd);
+            runStart = x0, runEnd = x1;
         }
-        for (int y = ty * tileHeight + row; y < ty * tileHeight + end; y++) {
-            for (int i = 0; i < count; i++) visit(y, runs[i].x0, runs[i].x1);
-        }
+        if (runEnd >= 0) visit(y0, y1, runStart, runEnd);
         row = end;
     }
 }
 
-// The touched parts of tiles, run by run: takeRun(y, left, right, colLo, colHi) compares the run
-// [left, right) of row y with the presented picture, writes what differs into the picture,
-// widens [colLo, colHi] to hold the run's differing columns and says whether any differed. The
-// smallest rectangle of what differed; the touched parts are forgotten.
-template <typename TakeRun>
-[[gnu::always_inline]] inline PixelRect TakeTouchedChanges(TakeRun takeRun) {
+// The rows and columns of what differed from the presented picture so far.
+struct ChangedBounds {
+    int rowLo = windowHeight, rowHi = -1, colLo = windowWidth, colHi = -1;
+
+    // Pixels first to last of row y differed.
+    void Add(int y, int first, int last) {
+        rowLo = std::min(rowLo, y);
+        rowHi = std::max(rowHi, y);
+        colLo = std::min(colLo, first);
+        colHi = std::max(colHi, last);
+    }
+};
+
+// The touched parts of tiles, band by band: takeBand(y0, y1, left, right, changed) compares the
+// run [left, right) of rows [y0, y1) with the presented picture, writes what differs into the
+// picture and adds each row's differing pixels to `changed`. The smallest rectangle of what
+// differed; the touched parts are forgotten.
+template <typename TakeBand>
+[[gnu::always_inline]] inline PixelRect TakeTouchedChanges(TakeBand takeBand) {
     const std::uint64_t touchedRows = canvas.touchedRows;
     canvas.touchedRows = 0;
-    int rowLo = windowHeight, rowHi = -1, colLo = windowWidth, colHi = -1;
+    ChangedBounds changed;
     for (int ty = 0; ty < tilesDown; ty++) {
         if (!(touchedRows & (std::uint64_t{1} << ty))) continue;
         ForEachRun(
-            canvas.touched[ty], ty, [&](int y, int left, int right) __attribute__((always_inline)) {
-                if (!takeRun(y, left, right, colLo, colHi)) return;
-                rowLo = std::min(rowLo, y);
-                rowHi = std::max(rowHi, y);
+            canvas.touched[ty],
+            ty, [&](int y0, int y1, int left, int right) __attribute__((always_inline)) {
+                takeBand(y0, y1, left, right, changed);
             });
         for (int tx = 0; tx < tilesAcross; tx++) canvas.touched[ty][tx] = {0, 0, 0};
     }
-    if (rowHi < 0) return PixelRect{};
-    return PixelRect{colLo, rowLo, colHi - colLo + 1, rowHi - rowLo + 1};
+    if (changed.rowHi < 0) return PixelRect{};
+    return PixelRect{changed.colLo, changed.rowLo, changed.colHi - changed.colLo + 1,
+                     changed.rowHi - changed.rowLo + 1};
 }
 
 // Blackens a box of the buffer and marks it as changed.

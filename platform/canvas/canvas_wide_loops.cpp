@@ -245,19 +245,19 @@ __attribute__((target("avx2"), always_inline)) inline RunChange TakeRunChangesAv
     return found.Change();
 }
 
-// Every touched run compared in line.
+// Every touched run compared in line, a band's rows one after the other.
 template <bool swapped>
 __attribute__((target("avx2"))) static PixelRect TakeChangedRectAvx2(std::uint8_t* shown,
                                                                      std::size_t pitch) {
     const std::uint8_t* pixels = canvas.pixels.data();
-    return TakeTouchedChanges([&](int y, int left, int right, int& colLo,
-                                  int& colHi) __attribute__((target("avx2"))) {
-        const RunChange change = TakeRunChangesAvx2<swapped>(
-            pixels + y * rowBytes + left * 4, shown + y * pitch + left * 4, right - left);
-        if (change.first < 0) return false;
-        colLo = std::min(colLo, left + change.first);
-        colHi = std::max(colHi, left + change.last);
-        return true;
+    return TakeTouchedChanges([&](int y0, int y1, int left, int right,
+                                  ChangedBounds& changed) __attribute__((target("avx2"))) {
+        const std::uint8_t* now = pixels + y0 * rowBytes + left * 4;
+        std::uint8_t* was = shown + y0 * pitch + left * 4;
+        for (int y = y0; y < y1; y++, now += rowBytes, was += pitch) {
+            const RunChange change = TakeRunChangesAvx2<swapped>(now, was, right - left);
+            if (change.first >= 0) changed.Add(y, left + change.first, left + change.last);
+        }
     });
 }
 
@@ -301,8 +301,9 @@ __attribute__((target("avx2"), always_inline)) static inline void FillRow(std::u
 __attribute__((target("avx2"))) void FillRunsWide(const TilePart (&parts)[tilesAcross], int ty,
                                                   std::uint32_t pixel) {
     ForEachRun(
-        parts, ty, [pixel](int y, int x0, int x1) __attribute__((target("avx2"))) {
-            FillRow(PixelAt(x0, y), x1 - x0, pixel);
+        parts, ty, [pixel](int y0, int y1, int x0, int x1) __attribute__((target("avx2"))) {
+            std::uint8_t* row = PixelAt(x0, y0);
+            for (int y = y0; y < y1; y++, row += rowBytes) FillRow(row, x1 - x0, pixel);
         });
 }
 
