@@ -17,22 +17,6 @@
 
 #include "platform/canvas/canvas_internal.h"
 
-// The pixels of tile (tx, ty), cut at the window's right and bottom edges.
-static PixelBox TileBox(int tx, int ty) {
-    return {tx * tileWidth, ty * tileHeight, std::min((tx + 1) * tileWidth, windowWidth),
-            std::min((ty + 1) * tileHeight, windowHeight)};
-}
-
-// The part of box b that lies in tile (tx, ty).
-static TilePart PartOf(int tx, int ty, const PixelBox& b) {
-    const PixelBox t = TileBox(tx, ty);
-    const int y0 = std::max(b.y0, t.y0) - t.y0, y1 = std::min(b.y1, t.y1) - t.y0;
-    const int x0 = std::max(b.x0, t.x0) - t.x0, x1 = std::min(b.x1, t.x1) - t.x0;
-    if (y0 >= y1 || x0 >= x1) return {0, 0, 0};
-    return {static_cast<std::uint16_t>(((1u << (y1 - y0)) - 1) << y0),
-            static_cast<std::uint8_t>(x0), static_cast<std::uint8_t>(x1)};
-}
-
 // Widens `into` to hold `part` too.
 static void Merge(TilePart& into, TilePart part) {
     if (part.rows == 0) return;
@@ -55,7 +39,7 @@ static void Touch(int tx, int ty, TilePart part) {
 // Records that pixels inside b (clipped to the window) may have been written. Every tile row of
 // the box gets the same rows, and only its first and last tiles are cut at the sides.
 void MarkWritten(const PixelBox& b) {
-    if (IsEmpty(b)) return;
+    if (IsEmpty(b) || !canvas.marksWrites) return;
     Extend(canvas.written, b);
     const int firstTile = b.x0 / tileWidth, lastTile = (b.x1 - 1) / tileWidth;
     for (int ty = b.y0 / tileHeight; ty <= (b.y1 - 1) / tileHeight; ty++) {
@@ -117,11 +101,7 @@ void ClearBox(const PixelBox& b) {
             std::memcpy(PixelAt(b.x0, y), canvas.blackRow.data(), bytes);
         }
     }
-    for (int ty = b.y0 / tileHeight; ty <= (b.y1 - 1) / tileHeight; ty++) {
-        for (int tx = b.x0 / tileWidth; tx <= (b.x1 - 1) / tileWidth; tx++) {
-            Touch(tx, ty, PartOf(tx, ty, b));
-        }
-    }
+    MarkWritten(b);
 }
 
 //----------------------------------------------------------------------------------

@@ -250,7 +250,8 @@ static void DropUnreached() {
 }
 
 // Makes the buffer hold a clear and the record everywhere: each box of the damage is blackened
-// and every operation that overlaps it drawn again, clipped to it.
+// and marked as written, and every operation that overlaps it drawn again, clipped to it, without
+// marking its own part of the box once more.
 static void RedrawDamage() {
     if (record.damage.IsEmpty()) return;
     const std::uint8_t colour[3] = {canvas.colour[0], canvas.colour[1], canvas.colour[2]};
@@ -258,10 +259,12 @@ static void RedrawDamage() {
     for (const PixelBox& damage : record.damage) {
         ClearBox(damage);
         canvas.clip = damage;
+        canvas.marksWrites = false;
         for (const DrawOp& op : record.ops) {
             const PixelBox overlap = Clipped(op.box);
             if (!IsEmpty(overlap)) Replay(op);
         }
+        canvas.marksWrites = true;
     }
     record.damage.Clear();
     canvas.clip = {0, 0, windowWidth, windowHeight};

@@ -58,6 +58,8 @@ struct CanvasState {
     TilePart touched[tilesDown][tilesAcross];  // written or cleared since TakeChangedRect
     std::uint64_t drawnRows;                   // bit ty: some tile of row ty has a drawn part
     std::uint64_t touchedRows;                 // bit ty: some tile of row ty has a touched part
+    bool marksWrites;  // the raster operations mark what they write; not while the damage, marked
+                       // as a whole, is drawn again
 };
 
 extern CanvasState canvas;
@@ -195,6 +197,9 @@ private:
     typedef double Doubles __attribute__((vector_size(32)));
     typedef std::int64_t Masks __attribute__((vector_size(32)));
     typedef int Ints __attribute__((vector_size(16)));
+    // The same four doubles where a row's array of them lies, which need not be aligned for the
+    // vector: stored in one go.
+    typedef double RowDoubles __attribute__((vector_size(32), aligned(8), may_alias));
 
     // The next four rows, each worked out as a row on its own would be, without a choice per row.
     // A row past the box, or whose u or v cannot be inside, gets an empty stretch.
@@ -227,8 +232,8 @@ private:
         const Ints x1 = __builtin_convertvector(open ? end : first, Ints);
         std::memcpy(x0_, &x0, sizeof x0_);
         std::memcpy(x1_, &x1, sizeof x1_);
-        std::memcpy(dys_, &dys, sizeof dys_);
-        std::memcpy(dyc_, &dyc, sizeof dyc_);
+        *reinterpret_cast<RowDoubles*>(dys_) = dys;
+        *reinterpret_cast<RowDoubles*>(dyc_) = dyc;
         first_ = y_;
         y_ += batch;
         taken_ = 0;
@@ -294,7 +299,8 @@ void DrawGlyphWide(std::uint8_t* cell, const std::uint8_t* glyph, std::uint32_t 
 // whether the processor has them.
 bool UseWideLoops(bool use);
 
-// Changed tiles: records that pixels inside b may have been written.
+// Changed tiles: records that pixels inside b may have been written, unless the operations drawn
+// now write inside a box marked before.
 void MarkWritten(const PixelBox& b);
 // Calls visit(y0, y1, x0, x1) for each run [x0, x1) that pixel rows [y0, y1) of tile row ty hold
 // alike, band by band: parts of neighbouring tiles that meet at the tile edge make one run, so a
@@ -368,7 +374,8 @@ template <typename TakeBand>
                      changed.rowHi - changed.rowLo + 1};
 }
 
-// Blackens a box of the buffer and marks it as changed.
+// Blackens a box of the buffer and marks it as written, so the operations drawn again inside it
+// need not mark their own parts.
 void ClearBox(const PixelBox& b);
 // Blackens what was drawn since the last clear; everywhere else is black already.
 void ClearDrawnTiles();

@@ -37,6 +37,7 @@ static CanvasState MakeCanvasState() {
     s.rotation = 0.0;
     s.clip = {0, 0, windowWidth, windowHeight};
     s.written = emptyBox;
+    s.marksWrites = true;
     s.drawnRows = 0;
     s.touchedRows = 0;
     for (int ty = 0; ty < tilesDown; ty++) {

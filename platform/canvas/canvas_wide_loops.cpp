@@ -89,14 +89,18 @@ __attribute__((target("avx2"))) void DrawTurnedWide(const TurnedImage& image) {
     const __m256i step = _mm256_set1_epi32(8);
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const int* source = reinterpret_cast<const int*>(image.source);
+    std::uint8_t* const canvasPixels = canvas.pixels.data();
     TurnedRows rows(image);
     for (TurnedRow row; rows.Next(row);) {
         const __m256d dys = _mm256_set1_pd(row.dys), dyc = _mm256_set1_pd(row.dyc);
-        __m256i left = _mm256_set1_epi32(row.x1 - row.x0);
-        int* dst = reinterpret_cast<int*>(PixelAt(row.x0, row.y));
+        const int count = row.x1 - row.x0;
+        __m256i left = _mm256_set1_epi32(count);
+        int* dst = reinterpret_cast<int*>(canvasPixels + row.y * rowBytes + row.x0 * 4);
         const double* columnCos = dxCos + (row.x0 - image.box.x0);
         const double* columnSin = dxSin + (row.x0 - image.box.x0);
-        for (int i = 0; i < row.x1 - row.x0; i += 8, dst += 8) {
+        // A row that Next hands out holds a pixel at least.
+        int i = 0;
+        do {
             // u = dx cos r + dy sin r; -dx sin r + dy cos r, since negating a product is exact,
             // is v's same sum.
             const __m256i su =
@@ -113,9 +117,9 @@ __attribute__((target("avx2"))) void DrawTurnedWide(const TurnedImage& image) {
             const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(sv, width), su);
             const __m256i pixels =
                 _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), source, index, take, 4);
-            _mm256_maskstore_epi32(dst, pixels, _mm256_or_si256(pixels, opaque));
+            _mm256_maskstore_epi32(dst + i, pixels, _mm256_or_si256(pixels, opaque));
             left = _mm256_sub_epi32(left, step);
-        }
+        } while ((i += 8) < count);
     }
 }
 
