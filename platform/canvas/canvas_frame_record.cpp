@@ -31,6 +31,12 @@ public:
 
     void Add(const PixelBox& b) {
         if (::IsEmpty(b)) return;
+        // A box inside one of the boxes changes nothing: it would be merged into that box, and no
+        // other box is worth merging with it, or it would have been merged before.
+        for (int i = 0; i < count_; i++) {
+            const PixelBox& a = boxes_[i];
+            if (a.x0 <= b.x0 && a.y0 <= b.y0 && b.x1 <= a.x1 && b.y1 <= a.y1) return;
+        }
         if (count_ == maxBoxes) {
             // Full: the box joins the one it grows least.
             int best = 0;

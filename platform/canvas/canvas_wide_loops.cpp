@@ -311,8 +311,12 @@ __attribute__((target("avx2"))) void FillRunsWide(const TilePart (&parts)[tilesA
         });
 }
 
+// Row after row, the box's left end moved down a row at a time; an empty box has no row to start
+// from.
 __attribute__((target("avx2"))) void FillBoxWide(const PixelBox& box, std::uint32_t pixel) {
-    for (int y = box.y0; y < box.y1; y++) FillRow(PixelAt(box.x0, y), box.x1 - box.x0, pixel);
+    if (IsEmpty(box)) return;
+    std::uint8_t* row = PixelAt(box.x0, box.y0);
+    for (int y = box.y0; y < box.y1; y++, row += rowBytes) FillRow(row, box.x1 - box.x0, pixel);
 }
 
 // Eight pixels a turn: each source pixel's alpha 128 and up is its top bit, which is what the
