@@ -1594,6 +1594,68 @@ TEST_F(CanvasTest, WideAndPlainLoopsDrawAndPresentAlike) {
     }
 }
 
+// A run of every length from one pixel to well past sixty-four, starting inside a tile and crossing
+// into the next, in both loops and against both kinds of presented picture: the rows of a filled
+// rectangle and of a half transparent image cover exactly their pixels, a single changed pixel
+// anywhere in the run is the only change found and is brought into the picture (the run's last
+// eight pixels overlap the eight before them, whose pixels were brought up to date already), and
+// a clear blackens exactly what was drawn.
+TEST_F(CanvasTest, RunsOfEveryLengthDrawFindAndClearEachPixel) {
+    constexpr int left = 60, y = 300;
+    constexpr Rgba blue = {0, 0, 255, 255}, red = {255, 0, 0, 255};
+    const PresentedPicture picture{backEndPicture.data(), static_cast<int>(rowBytes), true};
+    for (const bool wide : {true, false}) {
+        const bool haveWideLoops = UseWideLoops(wide);
+        if (wide && !haveWideLoops) continue;
+        for (const bool backEndKeepsPicture : {false, true}) {
+            SCOPED_TRACE(wide ? "the wide loops" : "the plain loops");
+            SCOPED_TRACE(backEndKeepsPicture ? "the back end's picture" : "the canvas's own copy");
+            if (backEndKeepsPicture) PresentFrom(&picture);
+            for (int width = 1; width <= 80; width++) {
+                SCOPED_TRACE("a run of " + std::to_string(width));
+                // Every third pixel, from the second, is transparent and leaves the rectangle.
+                Image row = DistinctImage(width, 1);
+                for (int px = 1; px < width; px += 3) row.pixels[px * 4 + 3] = 100;
+                SetColour(0, 0, 255);
+                DrawFilledRect(left, y, width, 1);
+                SetColour(255, 255, 255);
+                DrawImage(row, left, y);
+                for (int x = left - 1; x <= left + width; x++) {
+                    const int px = x - left;
+                    const Rgba want = px < 0 || px >= width ? black
+                                      : px % 3 == 1         ? blue
+                                                            : SourcePixel(row, px, 0);
+                    ASSERT_EQ(PixelAt(x, y), want) << "pixel " << px;
+                }
+                ExpectRect(TakeChangedRect(), {left, y, width, 1});
+                for (int changed = 0; changed < width; changed++) {
+                    DrawImage(row, left, y);
+                    SetColour(255, 0, 0);
+                    DrawFilledRect(left + changed, y, 1, 1);
+                    SetColour(255, 255, 255);
+                    ASSERT_EQ(PixelAt(left + changed, y), red);
+                    ExpectRect(TakeChangedRect(), {left + changed, y, 1, 1});
+                    // Drawn back as it was: a change only if the picture took the red pixel.
+                    SetColour(0, 0, 255);
+                    DrawFilledRect(left + changed, y, 1, 1);
+                    SetColour(255, 255, 255);
+                    DrawImage(row, left, y);
+                    ExpectRect(TakeChangedRect(), {left + changed, y, 1, 1});
+                }
+                ClearCanvas();
+                ExpectRect(TakeChangedRect(), {left, y, width, 1});
+                for (int x = left - 1; x <= left + width; x++) ASSERT_EQ(PixelAt(x, y), black);
+            }
+            if (backEndKeepsPicture) {
+                const Image canvasNow = ReadBack(0, 0, windowWidth, windowHeight);
+                EXPECT_TRUE(IsEmptyRect(DifferingRect(BackEndPictureAsCanvas(), canvasNow)));
+                PresentFrom(nullptr);
+            }
+        }
+    }
+    UseWideLoops(true);
+}
+
 // After drawing of every kind, at and over every edge, a clear leaves the whole canvas black.
 TEST_F(CanvasTest, ClearBlackensEverythingDrawn) {
     const Image image = DistinctImage(30, 20);
