@@ -99,7 +99,8 @@ endif()
 # measured against.
 if(benchmark_FOUND)
   file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS bench/*.cpp)
-  list(REMOVE_ITEM BENCH_SOURCES ${CMAKE_SOURCE_DIR}/bench/bare_sdl_loop.cpp)
+  list(REMOVE_ITEM BENCH_SOURCES ${CMAKE_SOURCE_DIR}/bench/bare_sdl_loop.cpp
+    ${CMAKE_SOURCE_DIR}/bench/fixed_title_program.cpp)
   add_executable(vorniska_bench ${BENCH_SOURCES})
   target_link_libraries(vorniska_bench PRIVATE vorniska_program platform_headless test_fixtures
     SDL2::SDL2 PNG::PNG benchmark::benchmark_main)

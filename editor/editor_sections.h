@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "editor/control_area.h"
 #include "render/figure_set.h"
@@ -15,6 +16,11 @@ struct ButtonRect {
     int width;
     int height;
 };
+
+// The label of a numbered button (1 to 9): its digit, with no string made in every frame.
+inline std::string_view DigitLabel(int n) {
+    return std::string_view("0123456789").substr(static_cast<std::size_t>(n), 1);
+}
 
 // Where the editor loop draws the dummy nu.png; the click areas lie over it.
 constexpr int dummyX = 20;

@@ -61,7 +61,7 @@ void FigureAndPresetButtons() {
     SetColour(0, 0, 0);
     for (int folder = firstFigureFolder; folder <= lastFigureFolder; folder++) {
         const ButtonRect r = FigureButtonRect(folder);
-        DrawText(std::to_string(folder), r.x + 5, r.y + 3);
+        DrawText(DigitLabel(folder), r.x + 5, r.y + 3);
     }
     SetColour(255, 255, 255);
     DrawText("You Can HOLD FUNNY", 20, 580);

@@ -33,7 +33,7 @@ static void DrawStrip() {
     }
     SetColour(0, 0, 0);
     for (int frame = firstFrameRow; frame <= lastFrameRow; frame++) {
-        DrawText(std::to_string(frame), FrameButtonRect(frame).x + 5, stripTop + 3);
+        DrawText(DigitLabel(frame), FrameButtonRect(frame).x + 5, stripTop + 3);
     }
     for (const StripButton& button : commandButtons) {
         DrawText(button.label, button.x + 5, stripTop + 3);

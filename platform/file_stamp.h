@@ -20,3 +20,14 @@ struct FileStamp {
 // The stamp of whatever the path leads to (links followed), or one saying there is nothing.
 // Takes the program's backslash paths like every file function.
 FileStamp StampOf(std::string_view path);
+
+// Hearing of changes as the system reports them, so that stamps need not be read again while
+// nothing happened (a held figure button asks for its twelve files in every frame). Once a path
+// is watched, every change to it, or to the folder that holds it or to the working folder
+// (a file replaced, made, removed or renamed), moves FileChangeCount on.
+// Watches the file (links followed) and the folders; false when the system cannot, in which case
+// only stamps tell.
+bool WatchForChanges(std::string_view path);
+// A count that moves on with every change reported for anything watched (and may move on for
+// no reason); asking costs one look at what the system reported.
+unsigned long long FileChangeCount();

@@ -10,11 +10,31 @@
 #include "render/figure_set.h"
 
 // Sine and cosine of an angle in 6-degree units, taken in double precision from whole degrees.
+// A frame asks for the same few angles frame after frame, so the last ones are remembered, known
+// again by the angle itself.
+struct UnitsSinCos {
+    double sin;
+    double cos;
+};
+static const UnitsSinCos& SinCosUnits(int angle) {
+    struct Remembered {
+        int angle;
+        bool known;
+        UnitsSinCos values;
+    };
+    static Remembered remembered[64] = {};
+    Remembered& slot = remembered[static_cast<unsigned>(angle) % 64];
+    if (!slot.known || slot.angle != angle) {
+        const double radians = 6.0 * angle * std::numbers::pi / 180.0;
+        slot = {angle, true, {std::sin(radians), std::cos(radians)}};
+    }
+    return slot.values;
+}
 static double SinUnits(int angle) {
-    return std::sin(6.0 * angle * std::numbers::pi / 180.0);
+    return SinCosUnits(angle).sin;
 }
 static double CosUnits(int angle) {
-    return std::cos(6.0 * angle * std::numbers::pi / 180.0);
+    return SinCosUnits(angle).cos;
 }
 
 JointPoint SegmentEnd(JointPoint start, int angle, int length) {

@@ -12,11 +12,14 @@
 FigureSet figureSet;
 
 // What the last load of a folder found: the stamps its files had then, and the files that
-// failed. While the stamps are the same, a load would find the same again.
+// failed. While the stamps are the same, a load would find the same again; while the system
+// reports no change to the watched files, the stamps are the same.
 struct FolderRecord {
     bool known = false;
     std::array<FileStamp, figureSlotCount> stamps;
     std::vector<FigureFileFailure> failures;
+    bool watched = false;                // every file and folder of it is watched
+    unsigned long long changeCount = 0;  // FileChangeCount when the stamps were read
 };
 
 // The folder the shown set came from, and the record of every folder.
@@ -63,15 +66,24 @@ static void ForgetTooLargeFolders(int shown) {
 std::vector<FigureFileFailure> LoadFigureSet(int n, PartialSet partial) {
     const std::string folder = "fig" + std::to_string(n);
     std::array<std::string, figureSlotCount> paths;
-    std::array<FileStamp, figureSlotCount> stamps;
-    for (int i = 0; i < figureSlotCount; i++) {
-        paths[i] = ".\\" + folder + "\\" + fileNames[i];
-        stamps[i] = StampOf(paths[i]);
-    }
+    for (int i = 0; i < figureSlotCount; i++) paths[i] = ".\\" + folder + "\\" + fileNames[i];
     // A held figure button asks for the same folder in every frame: while its files are
-    // unchanged, the shown set is already there and a failed folder fails again.
+    // unchanged, the shown set is already there and a failed folder fails again. Nothing was
+    // reported changed since the stamps were read: they would be the same.
     FolderRecord& record = folderRecords[n];
+    std::array<FileStamp, figureSlotCount> stamps = record.stamps;
+    bool watched = record.watched;
+    unsigned long long changeCount = FileChangeCount();
+    if (!record.known || !record.watched || changeCount != record.changeCount) {
+        // Watched first, so a change made while the stamps are read moves the count on.
+        watched = true;
+        for (const std::string& path : paths) watched = WatchForChanges(path) && watched;
+        changeCount = FileChangeCount();
+        for (int i = 0; i < figureSlotCount; i++) stamps[i] = StampOf(paths[i]);
+    }
     if (record.known && record.stamps == stamps) {
+        record.watched = watched;
+        record.changeCount = changeCount;
         const bool shown = n == shownFolder;
         if (record.failures.empty() && shown) return {};
         if (!record.failures.empty() && (shown || partial == PartialSet::keepShown)) {
@@ -90,7 +102,7 @@ std::vector<FigureFileFailure> LoadFigureSet(int n, PartialSet partial) {
             failed.push_back({folder + "/" + fileNames[i], fault});
         }
     }
-    record = {true, stamps, failed};
+    record = {true, stamps, failed, watched, changeCount};
     if (failed.empty() || partial == PartialSet::take) {
         figureSet = std::move(loaded);
         shownFolder = n;

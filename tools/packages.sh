@@ -20,9 +20,10 @@ displayPackages=(xvfb xdotool x11-xkb-utils x11-xserver-utils imagemagick)
 packagingPackages=(desktop-file-utils appstream lintian man-db imagemagick)
 # The fuzz build: clang, and its libFuzzer runtime (ClangRuntimePackage).
 fuzzPackages=(clang)
-# What tools/measure_cpu needs on top of building the program: a virtual display, its input tool,
-# strace to time the start-up and python3 for tools/bench_ratios.
-measurePackages=(xvfb xdotool strace python3)
+# What the measuring tools need on top of building the program: a virtual display, its input tool,
+# strace to time the start-up, python3 for tools/bench_ratios and tools/count_instructions, and
+# valgrind (callgrind) and perf to count instructions and system calls.
+measurePackages=(xvfb xdotool strace python3 valgrind linux-perf)
 # The Windows layer: the mingw-w64 cross compiler and Wine to run what it builds (libpng and zlib
 # are compiled from source, see FetchPngSources).
 windowsPackages=(g++-mingw-w64-x86-64-posix wine wine64)

@@ -17,22 +17,6 @@
 
 #include "platform/canvas/canvas_internal.h"
 
-// The pixels of tile (tx, ty), cut at the window's right and bottom edges.
-static PixelBox TileBox(int tx, int ty) {
-    return {tx * tileWidth, ty * tileHeight, std::min((tx + 1) * tileWidth, windowWidth),
-            std::min((ty + 1) * tileHeight, windowHeight)};
-}
-
-// The part of box b that lies in tile (tx, ty).
-static TilePart PartOf(int tx, int ty, const PixelBox& b) {
-    const PixelBox t = TileBox(tx, ty);
-    const int y0 = std::max(b.y0, t.y0) - t.y0, y1 = std::min(b.y1, t.y1) - t.y0;
-    const int x0 = std::max(b.x0, t.x0) - t.x0, x1 = std::min(b.x1, t.x1) - t.x0;
-    if (y0 >= y1 || x0 >= x1) return {0, 0, 0};
-    return {static_cast<std::uint16_t>(((1u << (y1 - y0)) - 1) << y0),
-            static_cast<std::uint8_t>(x0), static_cast<std::uint8_t>(x1)};
-}
-
 // Widens `into` to hold `part` too.
 static void Merge(TilePart& into, TilePart part) {
     if (part.rows == 0) return;
@@ -52,57 +36,55 @@ static void Touch(int tx, int ty, TilePart part) {
     canvas.touchedRows |= std::uint64_t{1} << ty;
 }
 
-// Records that pixels inside b (clipped to the window) may have been written.
+// Records that pixels inside b (clipped to the window) may have been written. Every tile row of
+// the box gets the same rows, and only its first and last tiles are cut at the sides.
 void MarkWritten(const PixelBox& b) {
-    if (IsEmpty(b)) return;
+    if (IsEmpty(b) || !canvas.marksWrites) return;
     Extend(canvas.written, b);
+    const int firstTile = b.x0 / tileWidth, lastTile = (b.x1 - 1) / tileWidth;
     for (int ty = b.y0 / tileHeight; ty <= (b.y1 - 1) / tileHeight; ty++) {
+        const int top = ty * tileHeight;
+        const int y0 = std::max(b.y0 - top, 0), y1 = std::min(b.y1 - top, tileHeight);
+        const auto rows = static_cast<std::uint16_t>(((1u << (y1 - y0)) - 1) << y0);
         canvas.drawnRows |= std::uint64_t{1} << ty;
-        for (int tx = b.x0 / tileWidth; tx <= (b.x1 - 1) / tileWidth; tx++) {
-            const TilePart part = PartOf(tx, ty, b);
+        canvas.touchedRows |= std::uint64_t{1} << ty;
+        for (int tx = firstTile; tx <= lastTile; tx++) {
+            const int left = tx * tileWidth;
+            const TilePart part{
+                rows, static_cast<std::uint8_t>(tx == firstTile ? b.x0 - left : 0),
+                static_cast<std::uint8_t>(tx == lastTile ? b.x1 - left : tileWidth)};
             Merge(canvas.drawn[ty][tx], part);
-            Touch(tx, ty, part);
+            Merge(canvas.touched[ty][tx], part);
         }
     }
 }
 
-// Calls visit(y, x0, x1) for each run [x0, x1) of pixel row y that the parts of tile row ty
-// cover, row by row: parts of neighbouring tiles that meet at the tile edge make one run, so a
-// wide picture is one run per row rather than one per tile.
-template <typename Visit>
-static void ForEachRun(const TilePart (&parts)[tilesAcross], int ty, Visit visit) {
-    int first = 0, last = tilesAcross - 1;  // the tiles with a part
-    while (first <= last && parts[first].rows == 0) first++;
-    while (last >= first && parts[last].rows == 0) last--;
-    for (int row = 0; row < tileHeight; row++) {
-        const unsigned bit = 1u << row;
-        const int y = ty * tileHeight + row;
-        int start = 0, end = -1;
-        for (int tx = first; tx <= last; tx++) {
-            const TilePart part = parts[tx];
-            if (!(part.rows & bit)) continue;
-            const int x0 = tx * tileWidth + part.x0, x1 = tx * tileWidth + part.x1;
-            if (x0 != end) {
-                if (end >= 0) visit(y, start, end);
-                start = x0;
-            }
-            end = x1;
-        }
-        if (end >= 0) visit(y, start, end);
-    }
-}
+// Opaque black as four bytes, the same on either byte order.
+static const std::uint32_t opaqueBlack = [] {
+    const std::uint8_t bytes[4] = {0, 0, 0, 255};
+    std::uint32_t pixel;
+    std::memcpy(&pixel, bytes, 4);
+    return pixel;
+}();
 
 // Blackens the drawn part of every tile, row by row: a line of text crossing a tile blackens
 // its own rows, not the whole tile.
 void ClearDrawnTiles() {
+    const bool wide = HaveWideLoops();
     const std::uint64_t rows = canvas.drawnRows;
     canvas.drawnRows = 0;
     for (int ty = 0; ty < tilesDown; ty++) {
         if (!(rows & (std::uint64_t{1} << ty))) continue;
-        ForEachRun(canvas.drawn[ty], ty, [](int y, int x0, int x1) {
-            std::memcpy(PixelAt(x0, y), canvas.blackRow.data(),
-                        static_cast<std::size_t>(x1 - x0) * 4);
-        });
+        if (wide) {
+            FillRunsWide(canvas.drawn[ty], ty, opaqueBlack);
+        } else {
+            ForEachRun(canvas.drawn[ty], ty, [](int y0, int y1, int x0, int x1) {
+                for (int y = y0; y < y1; y++) {
+                    std::memcpy(PixelAt(x0, y), canvas.blackRow.data(),
+                                static_cast<std::size_t>(x1 - x0) * 4);
+                }
+            });
+        }
         for (int tx = 0; tx < tilesAcross; tx++) {
             Touch(tx, ty, canvas.drawn[ty][tx]);
             canvas.drawn[ty][tx] = {0, 0, 0};
@@ -111,13 +93,15 @@ void ClearDrawnTiles() {
 }
 
 void ClearBox(const PixelBox& b) {
-    const std::size_t bytes = static_cast<std::size_t>(b.x1 - b.x0) * 4;
-    for (int y = b.y0; y < b.y1; y++) std::memcpy(PixelAt(b.x0, y), canvas.blackRow.data(), bytes);
-    for (int ty = b.y0 / tileHeight; ty <= (b.y1 - 1) / tileHeight; ty++) {
-        for (int tx = b.x0 / tileWidth; tx <= (b.x1 - 1) / tileWidth; tx++) {
-            Touch(tx, ty, PartOf(tx, ty, b));
+    if (HaveWideLoops()) {
+        FillBoxWide(b, opaqueBlack);
+    } else {
+        const std::size_t bytes = static_cast<std::size_t>(b.x1 - b.x0) * 4;
+        for (int y = b.y0; y < b.y1; y++) {
+            std::memcpy(PixelAt(b.x0, y), canvas.blackRow.data(), bytes);
         }
     }
+    MarkWritten(b);
 }
 
 //----------------------------------------------------------------------------------
@@ -226,45 +210,40 @@ void PresentFrom(const PresentedPicture* picture) {
 // runs are copied into the picture, so afterwards it shows the buffer everywhere.
 template <bool swapped>
 static PixelRect TakeChangedRectInto(std::uint8_t* shown, std::size_t pitch) {
-    const std::uint64_t touchedRows = canvas.touchedRows;
-    canvas.touchedRows = 0;
-    int rowLo = windowHeight, rowHi = -1, colLo = windowWidth, colHi = -1;
-    for (int ty = 0; ty < tilesDown; ty++) {
-        if (!(touchedRows & (std::uint64_t{1} << ty))) continue;
-        ForEachRun(canvas.touched[ty], ty, [&](int y, int left, int right) {
-            const int width = right - left;
+    return TakeTouchedChanges([&](int y0, int y1, int left, int right, ChangedBounds& changed) {
+        const int width = right - left;
+        for (int y = y0; y < y1; y++) {
             const std::uint8_t* now = canvas.pixels.data() + y * rowBytes + left * 4;
             std::uint8_t* was = shown + y * pitch + left * 4;
-            if (SamePixels<swapped>(now, was, width)) return;
+            if (SamePixels<swapped>(now, was, width)) continue;
             auto differs = [&](int i) {
                 return AsPresented<swapped>(Word(now, i)) != Word(was, i);
             };
-            for (int i = 0; i < std::min(width, colLo - left); i++) {
+            int first = changed.colLo, last = changed.colHi;
+            for (int i = 0; i < std::min(width, changed.colLo - left); i++) {
                 if (!differs(i)) continue;
-                colLo = left + i;
+                first = left + i;
                 break;
             }
-            for (int i = width - 1; i > std::max(-1, colHi - left); i--) {
+            for (int i = width - 1; i > std::max(-1, changed.colHi - left); i--) {
                 if (!differs(i)) continue;
-                colHi = left + i;
+                last = left + i;
                 break;
             }
-            rowLo = std::min(rowLo, y);
-            rowHi = std::max(rowHi, y);
             CopyPixels<swapped>(now, was, width);
-        });
-        for (int tx = 0; tx < tilesAcross; tx++) canvas.touched[ty][tx] = {0, 0, 0};
-    }
-    if (rowHi < 0) return PixelRect{};
-    return PixelRect{colLo, rowLo, colHi - colLo + 1, rowHi - rowLo + 1};
+            changed.Add(y, first, last);
+        }
+    });
 }
 
 PixelRect TakeChangedRect() {
     SettleFrame();
     // A frame that repeated the one before touched nothing: no tile to look at.
     if (canvas.touchedRows == 0) return PixelRect{};
-    if (shownPixels == nullptr)
-        return TakeChangedRectInto<false>(canvas.presented.data(), rowBytes);
-    if (shownSwapped) return TakeChangedRectInto<true>(shownPixels, shownPitch);
-    return TakeChangedRectInto<false>(shownPixels, shownPitch);
+    std::uint8_t* shown = shownPixels ? shownPixels : canvas.presented.data();
+    const std::size_t pitch = shownPixels ? shownPitch : rowBytes;
+    const bool swapped = shownPixels && shownSwapped;
+    if (HaveWideLoops()) return TakeChangedRectWide(shown, pitch, swapped);
+    return swapped ? TakeChangedRectInto<true>(shown, pitch)
+                   : TakeChangedRectInto<false>(shown, pitch);
 }

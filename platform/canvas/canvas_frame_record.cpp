@@ -31,6 +31,12 @@ public:
 
     void Add(const PixelBox& b) {
         if (::IsEmpty(b)) return;
+        // A box inside one of the boxes changes nothing: it would be merged into that box, and no
+        // other box is worth merging with it, or it would have been merged before.
+        for (int i = 0; i < count_; i++) {
+            const PixelBox& a = boxes_[i];
+            if (a.x0 <= b.x0 && a.y0 <= b.y0 && b.x1 <= a.x1 && b.y1 <= a.y1) return;
+        }
         if (count_ == maxBoxes) {
             // Full: the box joins the one it grows least.
             int best = 0;
@@ -105,29 +111,74 @@ static bool SameAsRecorded(const std::shared_ptr<const Image>& recorded, const I
     return recorded.get() == &image || SameImage(*recorded, image);
 }
 
-// The image for the record: an earlier copy of the same pixels, the shared image itself, or a new
-// copy.
+// The image for the record: the shared image itself, an earlier copy of the same pixels, or a new
+// copy. A shared image is held as itself even where another holds the same pixels, so the next
+// frame knows it again by its address alone.
 static std::shared_ptr<const Image> ImageCopy(const Image& image,
                                               const std::shared_ptr<const Image>& shared) {
     for (const std::shared_ptr<const Image>& copy : record.imageCopies) {
-        if (SameAsRecorded(copy, image)) return copy;
+        if (copy.get() == &image) return copy;
+    }
+    for (const std::shared_ptr<const Image>& copy : record.imageCopies) {
+        if (!shared && SameImage(*copy, image)) return copy;
     }
     record.imageCopies.push_back(shared ? shared : std::make_shared<const Image>(image));
     return record.imageCopies.back();
 }
 
-// Whether the recorded operation at the frame's place is this one, under the current colour and
-// rotation. A NaN never compares equal, so such an operation is always taken as changed.
-static bool RepeatsNext(OpKind kind, const double (&p)[4], std::string_view text,
-                        const Image* image) {
-    if (record.count >= record.ops.size()) return false;
-    const DrawOp& op = record.ops[record.count];
-    if (op.kind != kind || std::memcmp(op.colour, canvas.colour, 3) != 0) return false;
-    for (int i = 0; i < 4; i++) {
-        if (!(op.p[i] == p[i])) return false;
+// The bits of a value, which is how values are compared: the same bits draw alike (a NaN draws
+// nothing either way), and +0 and -0, which draw alike too, merely count as a change.
+static std::uint64_t Bits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Whether the texts are the same, eight bytes at a time: most of a frame's texts are a few
+// characters long, where a call to memcmp costs more than the comparison.
+static bool SameText(const std::string& recorded, std::string_view text) {
+    if (recorded.size() != text.size()) return false;
+    const char* a = recorded.data();
+    const char* b = text.data();
+    std::size_t left = text.size();
+    auto same = [](const char* x, const char* y, std::size_t bytes) {
+        std::uint64_t p = 0, q = 0;
+        std::memcpy(&p, x, bytes);
+        std::memcpy(&q, y, bytes);
+        return p == q;
+    };
+    if (left < 8) {
+        // Two loads that may overlap cover one to seven bytes.
+        if (left >= 4) return same(a, b, 4) && same(a + left - 4, b + left - 4, 4);
+        for (; left > 0; left--) {
+            if (*a++ != *b++) return false;
+        }
+        return true;
     }
-    if (kind == OpKind::image && !(op.rotation == canvas.rotation)) return false;
-    if (op.text != text) return false;
+    for (; left > 8; left -= 8, a += 8, b += 8) {
+        if (!same(a, b, 8)) return false;
+    }
+    // The last eight bytes, overlapping those compared before.
+    return same(a + left - 8, b + left - 8, 8);
+}
+
+// Whether the recorded operation at the frame's place is this one, under the current colour and
+// rotation, with the same values bit for bit.
+static bool RepeatsNext(OpKind kind, double a, double b, double c, double d, std::string_view text,
+                        const Image* image) {
+    // The frame's place is at most one past the record's end: compared as iterators, with no
+    // division by the size of an operation.
+    const auto place = record.ops.begin() + static_cast<std::ptrdiff_t>(record.count);
+    if (place == record.ops.end()) return false;
+    const DrawOp& op = *place;
+    if (op.kind != kind || op.colour[0] != canvas.colour[0] || op.colour[1] != canvas.colour[1] ||
+        op.colour[2] != canvas.colour[2] ||
+        ((Bits(op.p[0]) ^ Bits(a)) | (Bits(op.p[1]) ^ Bits(b)) | (Bits(op.p[2]) ^ Bits(c)) |
+         (Bits(op.p[3]) ^ Bits(d))) != 0) {
+        return false;
+    }
+    if (kind == OpKind::image && Bits(op.rotation) != Bits(canvas.rotation)) return false;
+    if (!SameText(op.text, text)) return false;
     return image == nullptr || (op.image && SameAsRecorded(op.image, *image));
 }
 
@@ -205,7 +256,8 @@ static void DropUnreached() {
 }
 
 // Makes the buffer hold a clear and the record everywhere: each box of the damage is blackened
-// and every operation that overlaps it drawn again, clipped to it.
+// and marked as written, and every operation that overlaps it drawn again, clipped to it, without
+// marking its own part of the box once more.
 static void RedrawDamage() {
     if (record.damage.IsEmpty()) return;
     const std::uint8_t colour[3] = {canvas.colour[0], canvas.colour[1], canvas.colour[2]};
@@ -213,10 +265,12 @@ static void RedrawDamage() {
     for (const PixelBox& damage : record.damage) {
         ClearBox(damage);
         canvas.clip = damage;
+        canvas.marksWrites = false;
         for (const DrawOp& op : record.ops) {
             const PixelBox overlap = Clipped(op.box);
             if (!IsEmpty(overlap)) Replay(op);
         }
+        canvas.marksWrites = true;
     }
     record.damage.Clear();
     canvas.clip = {0, 0, windowWidth, windowHeight};
@@ -295,16 +349,15 @@ void ClearCanvas() {
                   [](const std::shared_ptr<const Image>& copy) { return copy.use_count() == 1; });
 }
 
-// Every drawing operation: compared with the record while deferring (a repeat needs nothing), else
-// drawn and recorded. A shared image is recorded by reference rather than copied.
-static void DrawThroughRecord(OpKind kind, const double (&p)[4], std::string_view text = {},
-                              const Image* image = nullptr,
-                              const std::shared_ptr<const Image>& shared = nullptr) {
+// An operation that does not repeat the record: while deferring it takes its recorded place
+// undrawn, else it is drawn and recorded. Kept out of line, so the check for a repeat, which most
+// operations of a frame are, stays small.
+__attribute__((noinline)) static void DrawChanged(OpKind kind, double a, double b, double c,
+                                                  double d, std::string_view text,
+                                                  const Image* image,
+                                                  const std::shared_ptr<const Image>& shared) {
+    const double p[4] = {a, b, c, d};
     if (record.deferring) {
-        if (RepeatsNext(kind, p, text, image)) {
-            record.count++;
-            return;
-        }
         if (DeferChange(kind, p, text, image, shared)) return;
         SettleFrame();
     }
@@ -313,29 +366,45 @@ static void DrawThroughRecord(OpKind kind, const double (&p)[4], std::string_vie
     Record(kind, p, text, image, shared);
 }
 
+// The shared image of an operation that has none: one object, not a temporary per call.
+static const std::shared_ptr<const Image> noSharedImage;
+
+// Every drawing operation: compared with the record while deferring (a repeat needs nothing), else
+// drawn and recorded. A shared image is recorded by reference rather than copied. The values come
+// one by one, so the check for a repeat keeps them in registers, with no array on the stack.
+static void DrawThroughRecord(OpKind kind, double a, double b, double c, double d,
+                              std::string_view text = {}, const Image* image = nullptr,
+                              const std::shared_ptr<const Image>& shared = noSharedImage) {
+    if (record.deferring && RepeatsNext(kind, a, b, c, d, text, image)) {
+        record.count++;
+        return;
+    }
+    DrawChanged(kind, a, b, c, d, text, image, shared);
+}
+
 void DrawText(std::string_view text, double x, double y) {
-    DrawThroughRecord(OpKind::text, {x, y, 0, 0}, text);
+    DrawThroughRecord(OpKind::text, x, y, 0, 0, text);
 }
 
 void DrawFilledRect(double x, double y, double width, double height) {
-    DrawThroughRecord(OpKind::rect, {x, y, width, height});
+    DrawThroughRecord(OpKind::rect, x, y, width, height);
 }
 
 void DrawLine(double x1, double y1, double x2, double y2) {
-    DrawThroughRecord(OpKind::line, {x1, y1, x2, y2});
+    DrawThroughRecord(OpKind::line, x1, y1, x2, y2);
 }
 
 void DrawImage(const Image& image, double x, double y) {
-    DrawThroughRecord(OpKind::image, {x, y, 0, 0}, {}, &image);
+    DrawThroughRecord(OpKind::image, x, y, 0, 0, {}, &image);
 }
 
 void DrawImage(const std::shared_ptr<const Image>& image, double x, double y) {
     if (!image) return;
-    DrawThroughRecord(OpKind::image, {x, y, 0, 0}, {}, image.get(), image);
+    DrawThroughRecord(OpKind::image, x, y, 0, 0, {}, image.get(), image);
 }
 
 void DrawImageStretched(const Image& image, double x, double y, double width, double height) {
-    DrawThroughRecord(OpKind::stretched, {x, y, width, height}, {}, &image);
+    DrawThroughRecord(OpKind::stretched, x, y, width, height, {}, &image);
 }
 
 //----------------------------------------------------------------------------------

@@ -37,6 +37,7 @@ static CanvasState MakeCanvasState() {
     s.rotation = 0.0;
     s.clip = {0, 0, windowWidth, windowHeight};
     s.written = emptyBox;
+    s.marksWrites = true;
     s.drawnRows = 0;
     s.touchedRows = 0;
     for (int ty = 0; ty < tilesDown; ty++) {
@@ -108,22 +109,6 @@ static int RoundCoord(double v) {
     return static_cast<int>(r);
 }
 
-// A double pinned to [lo, hi] and truncated, for pixel ranges computed in floating point.
-static int PinToInt(double v, int lo, int hi) {
-    if (!(v >= lo)) return lo;
-    if (v > hi) return hi;
-    return static_cast<int>(v);
-}
-
-// The ceiling of v pinned to [lo, hi], for 0 <= lo: a pinned value is not negative, so it is
-// truncated and moved up when it had a fraction.
-static int CeilPinned(double v, int lo, int hi) {
-    if (!(v >= lo)) return lo;
-    if (v > hi) return hi;
-    const int whole = static_cast<int>(v);
-    return whole + (whole < v ? 1 : 0);
-}
-
 // Writes a source pixel under the mask rule (alpha below 128 is not drawn), opaque and, when
 // tinted, through the tint tables. Under a white colour the tint changes nothing, so the pixel is
 // copied whole; callers decide once per image and bring the tables up to date first.
@@ -175,7 +160,7 @@ static bool IsDrawable(const Image& image) {
 
 // Cosine and sine of the rotation, reduced modulo 360, exact at the right angles so unrotated
 // and quarter-turned images land on whole pixels. A non-finite rotation counts as 0.
-static void RotationCosSin(double degrees, double& c, double& s) {
+static void WorkOutCosSin(double degrees, double& c, double& s) {
     double r = std::isfinite(degrees) ? std::fmod(degrees, 360.0) : 0.0;
     if (r < 0) r += 360.0;
     if (r >= 360.0) r -= 360.0;
@@ -193,16 +178,46 @@ static void RotationCosSin(double degrees, double& c, double& s) {
         s = std::sin(radians);
     }
 }
+
+// The same, remembered for the last rotations: a frame turns each part by its own angle, and
+// places every turned image twice (to know its box, then to draw it), so most rotations were
+// worked out moments before. A rotation is known again by its bits.
+static void RotationCosSin(double degrees, double& c, double& s) {
+    struct Remembered {
+        std::uint64_t bits;
+        double c;
+        double s;
+        bool known;
+    };
+    static std::array<Remembered, 64> remembered{};
+    std::uint64_t bits;
+    std::memcpy(&bits, &degrees, sizeof bits);
+    Remembered& slot = remembered[(bits * 0x9E3779B97F4A7C15u) >> 58];
+    if (!slot.known || slot.bits != bits) {
+        WorkOutCosSin(degrees, slot.c, slot.s);
+        slot.bits = bits;
+        slot.known = true;
+    }
+    c = slot.c;
+    s = slot.s;
+}
+
 //----------------------------------------------------------------------------------
 // Drawing state
 //----------------------------------------------------------------------------------
 
 // Each channel is pinned to 0..255.
 void SetColour(int red, int green, int blue) {
-    canvas.colour[0] = static_cast<std::uint8_t>(std::clamp(red, 0, 255));
-    canvas.colour[1] = static_cast<std::uint8_t>(std::clamp(green, 0, 255));
-    canvas.colour[2] = static_cast<std::uint8_t>(std::clamp(blue, 0, 255));
-    canvas.white = canvas.colour[0] == 255 && canvas.colour[1] == 255 && canvas.colour[2] == 255;
+    // All three in range, as they nearly always are, when no bit above the eighth is set.
+    if (static_cast<unsigned>(red | green | blue) > 255u) {
+        red = std::clamp(red, 0, 255);
+        green = std::clamp(green, 0, 255);
+        blue = std::clamp(blue, 0, 255);
+    }
+    canvas.colour[0] = static_cast<std::uint8_t>(red);
+    canvas.colour[1] = static_cast<std::uint8_t>(green);
+    canvas.colour[2] = static_cast<std::uint8_t>(blue);
+    canvas.white = (red & green & blue) == 255;
 }
 
 // Kept as given; DrawImage reduces it modulo 360.
@@ -225,6 +240,12 @@ static void DrawGlyph(const std::uint8_t* glyph, std::int64_t left, int top) {
     const int firstColumn = static_cast<int>(b.x0 - left),
               endColumn = static_cast<int>(b.x1 - left);
     const unsigned columns = (0xFFu >> firstColumn) & (0xFFu << (fontCellWidth - endColumn));
+    if (columns == 0xFFu && b.y0 == top && b.y1 == top + fontCellHeight && HaveWideLoops()) {
+        std::uint32_t colour;
+        std::memcpy(&colour, canvas.colour, 4);
+        DrawGlyphWide(PixelAt(b.x0, top), glyph, colour);
+        return;
+    }
     for (int y = b.y0; y < b.y1; y++) {
         unsigned bits = glyph[y - top] & columns;
         std::uint8_t* row = PixelAt(static_cast<int>(left + firstColumn), y) - firstColumn * 4;
@@ -233,6 +254,28 @@ static void DrawGlyph(const std::uint8_t* glyph, std::int64_t left, int top) {
             std::memcpy(row + column * 4, canvas.colour, 4);
             bits &= ~(0x80u >> column);
         }
+    }
+}
+
+// A line whose cells begin at its left end and have all their rows inside the clip box, up to
+// `right`: each cell wholly inside is drawn by the wide loop (a blank one, a space, not at all),
+// a cell cut at the right end as any other.
+static void DrawWholeCells(std::string_view text, int pen, int top, int right) {
+    std::uint32_t colour;
+    std::memcpy(&colour, canvas.colour, 4);
+    for (unsigned char c : text) {
+        if (c < fontFirstChar || c > fontLastChar) continue;
+        if (pen >= right) break;
+        const std::uint8_t* glyph = fontGlyphs + (c - fontFirstChar) * fontCellHeight;
+        if (pen + fontCellWidth > right) {
+            DrawGlyph(glyph, pen, top);
+            break;
+        }
+        std::uint64_t upper, lower;
+        std::memcpy(&upper, glyph, 8);
+        std::memcpy(&lower, glyph + 8, 8);
+        if ((upper | lower) != 0) DrawGlyphWide(PixelAt(pen, top), glyph, colour);
+        pen += fontCellWidth;
     }
 }
 
@@ -257,6 +300,11 @@ void RasterText(std::string_view text, double x, double y) {
     if (IsEmpty(line)) return;
     std::int64_t pen = RoundCoord(x);
     const int top = RoundCoord(y);
+    if (line.x0 == pen && line.y0 == top && line.y1 == top + fontCellHeight && HaveWideLoops()) {
+        DrawWholeCells(text, static_cast<int>(pen), top, line.x1);
+        MarkWritten(line);
+        return;
+    }
     for (unsigned char c : text) {
         const std::uint8_t* glyph = FontGlyph(c);
         if (glyph == nullptr) continue;
@@ -283,6 +331,13 @@ PixelBox RectBox(double x, double y, double width, double height) {
 void RasterRect(double x, double y, double width, double height) {
     const PixelBox b = Clipped(RectBox(x, y, width, height));
     if (IsEmpty(b)) return;
+    if (HaveWideLoops()) {
+        std::uint32_t colour;
+        std::memcpy(&colour, canvas.colour, 4);
+        FillBoxWide(b, colour);
+        MarkWritten(b);
+        return;
+    }
     // The first row pixel by pixel, every further row copied from it.
     const std::size_t rowLength = static_cast<std::size_t>(b.x1 - b.x0) * 4;
     std::uint8_t* first = PixelAt(b.x0, b.y0);
@@ -361,6 +416,7 @@ void RasterLine(double x1, double y1, double x2, double y2) {
 // The box b is the image's box, clipped.
 static void DrawImageAligned(const Image& image, int left, int top, const PixelBox& b) {
     const bool tinted = PrepareTint();
+    const bool wide = HaveWideLoops();
     for (int y = b.y0; y < b.y1; y++) {
         const std::uint8_t* src =
             image.pixels.data() +
@@ -368,57 +424,13 @@ static void DrawImageAligned(const Image& image, int left, int top, const PixelB
         std::uint8_t* dst = PixelAt(b.x0, y);
         if (tinted) {
             for (int x = b.x0; x < b.x1; x++, src += 4, dst += 4) PutMasked(dst, src, true);
+        } else if (wide) {
+            DrawMaskedRowWide(dst, src, b.x1 - b.x0);
         } else {
             PutMaskedRow(dst, src, b.x1 - b.x0);
         }
     }
     MarkWritten(b);
-}
-
-// Where along a row of a turned image one of u and v lies inside [0, size): the value is
-// base + dx * slope with base proportional to dy, so the ends of the range of dx move linearly
-// from row to row and need no division per row. The ends are only rough (callers widen the range
-// and test each pixel exactly).
-struct RowRange {
-    double slope;
-    double size;
-    double startPerDy;  // where the value is 0, per unit of dy
-    double length;      // how far dx moves while the value goes from 0 to size
-
-    RowRange(double baseSlope, double slope, double size)
-        : slope(slope),
-          size(size),
-          startPerDy(slope == 0.0 ? 0.0 : -baseSlope / slope),
-          length(slope == 0.0 ? 0.0 : size / slope) {}
-
-    // Narrows [lo, hi] to the row's range; false when no dx qualifies (a value constant along
-    // the row and outside).
-    bool Narrow(double dy, double base, double& lo, double& hi) const {
-        if (slope == 0.0) return base >= 0.0 && base < size;
-        const double t0 = dy * startPerDy, t1 = t0 + length;
-        lo = std::max(lo, std::min(t0, t1));
-        hi = std::min(hi, std::max(t0, t1));
-        return true;
-    }
-};
-
-// Fixed-point stepping of the turned-image sampling: one pixel is fixedOne, and a stepped value
-// is trusted only fixedMargin or more away from a whole pixel. Within fixedRange of the origin
-// the double arithmetic of the exact rule and the rounding of the steps are both many times
-// smaller than the margin.
-static constexpr double fixedOne = 4294967296.0;  // 2^32
-static constexpr std::int64_t fixedMargin = std::int64_t{1} << 16;
-static constexpr double fixedRange = 524288.0;  // 2^19 pixels
-
-// A value in fixed point, rounded half away from zero (any rounding within a unit would do).
-static std::int64_t ToFixed(double value) {
-    const double scaled = value * fixedOne;
-    return static_cast<std::int64_t>(scaled + (scaled < 0 ? -0.5 : 0.5));
-}
-
-// Whether a fixed-point value lies within fixedMargin of a whole number.
-static bool NearWhole(std::int64_t value) {
-    return ((value + fixedMargin) & 0xFFFFFFFF) < 2 * fixedMargin;
 }
 
 // Where a turned image lands: the cosine and sine of the rotation, whether it is unrotated at a
@@ -430,13 +442,18 @@ struct ImagePlacement {
     PixelBox box;
 };
 
+// A whole number, for a value known to lie within +-2^28.
+static bool IsWhole(double v) {
+    return v == static_cast<double>(static_cast<std::int64_t>(v));
+}
+
 static ImagePlacement PlaceImage(const Image& image, double x, double y) {
     ImagePlacement place{1.0, 0.0, false, emptyBox};
     if (!IsDrawable(image) || !std::isfinite(x) || !std::isfinite(y)) return place;
     RotationCosSin(canvas.rotation, place.c, place.s);
     const double c = place.c, s = place.s;
-    if (c == 1.0 && s == 0.0 && x == std::floor(x) && y == std::floor(y) &&
-        std::fabs(x) < coordLimit && std::fabs(y) < coordLimit) {
+    if (c == 1.0 && s == 0.0 && std::fabs(x) < coordLimit && std::fabs(y) < coordLimit &&
+        IsWhole(x) && IsWhole(y)) {
         const int left = static_cast<int>(x), top = static_cast<int>(y);
         place.aligned = true;
         place.box = ClipToWindow(left, top, std::int64_t{left} + image.width,
@@ -446,23 +463,46 @@ static ImagePlacement PlaceImage(const Image& image, double x, double y) {
     const double w = image.width, h = image.height;
     // Corners of the image on screen: image point (px, py) lands at
     // (x + px cos r - py sin r, y + px sin r + py cos r).
-    const double cornerX[4] = {x, x + w * c, x - h * s, x + w * c - h * s};
-    const double cornerY[4] = {y, y + w * s, y + h * c, y + w * s + h * c};
-    const double minX = *std::min_element(cornerX, cornerX + 4);
-    const double maxX = *std::max_element(cornerX, cornerX + 4);
-    const double minY = *std::min_element(cornerY, cornerY + 4);
-    const double maxY = *std::max_element(cornerY, cornerY + 4);
+    const double wc = w * c, ws = w * s, hc = h * c, hs = h * s;
+    const double cornerX[4] = {x, x + wc, x - hs, x + wc - hs};
+    const double cornerY[4] = {y, y + ws, y + hc, y + ws + hc};
+    double minX = cornerX[0], maxX = cornerX[0], minY = cornerY[0], maxY = cornerY[0];
+    for (int i = 1; i < 4; i++) {
+        minX = std::min(minX, cornerX[i]), maxX = std::max(maxX, cornerX[i]);
+        minY = std::min(minY, cornerY[i]), maxY = std::max(maxY, cornerY[i]);
+    }
     // Pixels whose centre can fall inside, one pixel of slack on each side; the per-pixel test
-    // decides.
-    place.box = {PinToInt(std::floor(minX - 0.5), 0, windowWidth),
-                 PinToInt(std::floor(minY - 0.5), 0, windowHeight),
-                 PinToInt(std::ceil(maxX + 0.5), 0, windowWidth),
-                 PinToInt(std::ceil(maxY + 0.5), 0, windowHeight)};
+    // decides. Pinned to the window, which starts at 0, the floor is a truncation and the
+    // ceiling a truncation moved up.
+    place.box = {PinToInt(minX - 0.5, 0, windowWidth), PinToInt(minY - 0.5, 0, windowHeight),
+                 CeilPinned(maxX + 0.5, 0, windowWidth), CeilPinned(maxY + 0.5, 0, windowHeight)};
     return place;
 }
 
 PixelBox ImageBox(const Image& image, double x, double y) {
     return PlaceImage(image, x, y).box;
+}
+
+// The rows of a turned image, each pixel of their stretches tested and sampled by the rotation
+// rule as written: u = dx cos r + dy sin r and v = -dx sin r + dy cos r in double, dx and dy from
+// the pixel's centre.
+static void DrawTurnedPlain(const TurnedImage& image, bool tinted) {
+    const double w = image.sourceWidth, h = image.sourceHeight;
+    const std::size_t stride = static_cast<std::size_t>(image.sourceWidth) * 4;
+    TurnedRows rows(image);
+    for (TurnedRow row; rows.Next(row);) {
+        std::uint8_t* dst = PixelAt(row.x0, row.y);
+        for (int px = row.x0; px < row.x1; px++, dst += 4) {
+            const double dx = px + 0.5 - image.x;
+            const double u = dx * image.c + row.dys;
+            const double v = -dx * image.s + row.dyc;
+            if (!(u >= 0.0 && u < w && v >= 0.0 && v < h)) continue;
+            PutMasked(dst,
+                      image.source +
+                          (static_cast<std::size_t>(v) * stride + static_cast<std::size_t>(u) * 4),
+                      tinted);
+        }
+    }
 }
 
 // Each destination pixel centre inside the turned image's bounding box is mapped back into the
@@ -476,60 +516,13 @@ void RasterImage(const Image& image, double x, double y) {
         DrawImageAligned(image, static_cast<int>(x), static_cast<int>(y), b);
         return;
     }
-    const double c = place.c, s = place.s;
-    const double w = image.width, h = image.height;
-    // Locals, so the writes through dst cannot make the compiler reload them per pixel.
-    const std::uint8_t* src = image.pixels.data();
-    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+    const TurnedImage turned{
+        image.pixels.data(), image.width, image.height, x, y, place.c, place.s, b};
     const bool tinted = PrepareTint();
-    const std::int64_t width = image.width, height = image.height;
-    // Along a row u and v step by cos r and -sin r per pixel, and down a column by sin r and
-    // cos r. They are stepped in fixed point with 32 fraction bits from the box's top-left
-    // pixel, which after the steps of a window's width and height is off by far less than
-    // fixedMargin; a pixel whose stepped u or v lies within fixedMargin of a whole number (where
-    // the floor or the inside test could come out differently) is worked out with the exact rule
-    // instead, so every pixel is drawn as the rule says. Far-off positions lose double
-    // precision, so there every pixel takes the exact rule.
-    const bool stepped = std::fabs(x) < fixedRange && std::fabs(y) < fixedRange;
-    // The ends of a row's span are off by rounding only, far below a thousandth of a pixel near
-    // the window; far off, a pixel and a half of slack covers them.
-    const double spanSlack = stepped ? 0.001 : 1.5;
-    const std::int64_t stepU = ToFixed(c), stepV = ToFixed(-s);
-    const std::int64_t rowStepU = ToFixed(s), rowStepV = ToFixed(c);
-    const double cornerDx = b.x0 + 0.5 - x, cornerDy = b.y0 + 0.5 - y;
-    const std::int64_t cornerU = ToFixed(cornerDx * c + cornerDy * s);
-    const std::int64_t cornerV = ToFixed(-cornerDx * s + cornerDy * c);
-    // u = dx cos r + dy sin r, v = -dx sin r + dy cos r.
-    const RowRange uRange(s, c, w), vRange(c, -s, h);
-    for (int py = b.y0; py < b.y1; py++) {
-        const double dy = py + 0.5 - y;
-        // Along the row u and v are linear in dx; the span where both may be inside the image,
-        // widened by the slack, is all that needs the test below.
-        const double dys = dy * s, dyc = dy * c;
-        double dxLo = -HUGE_VAL, dxHi = HUGE_VAL;
-        if (!uRange.Narrow(dy, dys, dxLo, dxHi) || !vRange.Narrow(dy, dyc, dxLo, dxHi)) continue;
-        if (dxLo > dxHi + 2.0 * spanSlack) continue;
-        // The span's ends are pinned to the box, which lies at or right of 0, before they are
-        // made whole: there truncation is the floor, with no call.
-        const int xLo = CeilPinned(x - 0.5 + dxLo - spanSlack, b.x0, b.x1);
-        const int xHi = PinToInt(x - 0.5 + dxHi + spanSlack + 1.0, b.x0, b.x1);
-        const std::int64_t across = xLo - b.x0, down = py - b.y0;
-        std::int64_t fixedU = cornerU + across * stepU + down * rowStepU;
-        std::int64_t fixedV = cornerV + across * stepV + down * rowStepV;
-        std::uint8_t* dst = PixelAt(xLo, py);
-        for (int px = xLo; px < xHi; px++, dst += 4, fixedU += stepU, fixedV += stepV) {
-            std::int64_t su = fixedU >> 32, sv = fixedV >> 32;
-            if (!stepped || NearWhole(fixedU) || NearWhole(fixedV)) {
-                const double dx = px + 0.5 - x;
-                const double u = dx * c + dys;
-                const double v = -dx * s + dyc;
-                if (!(u >= 0.0 && u < w && v >= 0.0 && v < h)) continue;
-                su = static_cast<std::int64_t>(u), sv = static_cast<std::int64_t>(v);
-            } else if (su < 0 || su >= width || sv < 0 || sv >= height) {
-                continue;
-            }
-            PutMasked(dst, src + (static_cast<std::size_t>(sv) * stride + su * 4), tinted);
-        }
+    if (!tinted && CanDrawTurnedWide(image)) {
+        DrawTurnedWide(turned);
+    } else {
+        DrawTurnedPlain(turned, tinted);
     }
     MarkWritten(b);
 }

@@ -1,6 +1,6 @@
 // The vorniska 8x16 font, derived from Terminus Font (Lat15-Terminus16) by Dimitar Toshkov
-// Zhekov under the SIL Open Font License 1.1; the licence is in platform/canvas/font8x16_LICENSE.txt.
-// Only characters 32..127 are kept; 127 (DEL) is blank.
+// Zhekov under the SIL Open Font License 1.1; the licence is in
+// platform/canvas/font8x16_LICENSE.txt. Only characters 32..127 are kept; 127 (DEL) is blank.
 #include "platform/canvas/font8x16.h"
 
 // clang-format off

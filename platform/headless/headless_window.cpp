@@ -3,6 +3,7 @@
 // shared bookkeeping's, as on the real window.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/canvas/canvas_present.h"
 #include "platform/headless/headless_script.h"
@@ -22,6 +23,21 @@ static double nextFrameMicros = frameMicros;
 static int flips = 0;
 static std::function<void(int)> flipObserver;
 static bool windowAvailable = true;
+static bool flippedSinceBatch = true;  // no batch was opened since the last flip
+static int queriesSinceBatch = 0;
+static std::int64_t nextDueMicros = 0;  // the clock time of the script's next event or its end
+static bool releaseWaiting = false;     // a quick tap's release waits in the input state
+
+// When the script has something for a query next: its next event, else the end of the script.
+static void NoteNextDue() {
+    if (nextEvent < script.size()) {
+        nextDueMicros = script[nextEvent].timeMicros;
+    } else if (!endOfScriptDone) {
+        nextDueMicros = (script.empty() ? 0 : script.back().timeMicros) + endOfScriptMicros + 1;
+    } else {
+        nextDueMicros = std::numeric_limits<std::int64_t>::max();
+    }
+}
 static int openedScale = desktopWindowScale;
 
 InputScript& InputScript::AtFrame(int frame) {
@@ -101,7 +117,11 @@ void SetInputScript(const InputScript& input) {
     clockMicros = 0;
     nextFrameMicros = frameMicros;
     flips = 0;
+    flippedSinceBatch = true;
+    queriesSinceBatch = 0;
+    NoteNextDue();
     ResetInputState();
+    releaseWaiting = ReleaseWaiting();
 }
 
 void SetFlipObserver(std::function<void(int flips)> observer) {
@@ -132,6 +152,7 @@ void Flip() {
     nextFrameMicros = clockMicros + frameMicros;
     flips++;
     NoteFrameShown();
+    flippedSinceBatch = true;
     if (flipObserver) flipObserver(flips);
 }
 
@@ -163,11 +184,29 @@ static void Apply(const ScriptEvent& event) {
     }
 }
 
+static void TakeDueEvents();
+
 // An input query: time moves on by a microsecond and every event that is due is applied, as
 // one batch.
 void TakePendingEvents() {
     clockMicros++;
+    // Most queries come before the next event is due. Between events a batch is opened at the
+    // first query after a flip, at every query while a quick tap's release waits (so it comes at
+    // the query the input rules say), and at every 16th query, as the real window opens one at
+    // most once a millisecond.
+    const bool eventDue = clockMicros >= nextDueMicros;
+    if (!eventDue && !flippedSinceBatch && !releaseWaiting && ++queriesSinceBatch < 16) return;
+    queriesSinceBatch = 0;
+    flippedSinceBatch = false;
     StartTakingEvents(clockMicros);
+    if (eventDue) TakeDueEvents();
+    // A release only starts to wait in a batch; one that the program flushes in between only
+    // makes batches come until the next.
+    releaseWaiting = ReleaseWaiting();
+}
+
+// Applies the script's events that are due, and the end of the script once it is due.
+static void TakeDueEvents() {
     while (nextEvent < script.size() && script[nextEvent].timeMicros <= clockMicros) {
         Apply(script[nextEvent++]);
     }
@@ -180,6 +219,7 @@ void TakePendingEvents() {
         CountKeyHit(keyEscape);
         RequestClose();
     }
+    NoteNextDue();
 }
 
 // Nothing outside the canvas to show the line in.

@@ -82,6 +82,8 @@ void StartTakingEvents(std::int64_t nowMicros) {
     lastAttendedMicros = now;
     attendedYet = true;
     pressedInBatch = {};
+    // Most batches come with no quick tap waiting for its release.
+    if (!ReleaseWaiting()) return;
     for (int button : {mouseLeft, mouseRight}) {
         if (releaseWaiting[button] && !ReleaseMustWait(button)) {
             buttonDown[button] = false;
@@ -106,6 +108,10 @@ void TakeButtonChange(int button, bool down) {
     } else {
         buttonDown[button] = false;
     }
+}
+
+bool ReleaseWaiting() {
+    return releaseWaiting[mouseLeft] || releaseWaiting[mouseRight];
 }
 
 void CountKeyHit(int keyCode) {

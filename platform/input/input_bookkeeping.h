@@ -26,6 +26,9 @@ void StartTakingEvents(std::int64_t nowMicros);
 // between two queries of a program that reads input, counts as down for a short while and until
 // the frame that took it ends, so every control that frame asks about still sees it.
 void TakeButtonChange(int button, bool down);
+// Whether a quick tap's release is waiting: a back end that opens batches less often than it is
+// asked opens one at every query then, so the release comes when the rules say.
+bool ReleaseWaiting();
 // A key-down event that is not an auto-repeat, by the program's key code.
 void CountKeyHit(int keyCode);
 // The mouse at window pixel (x, y), which at the window's scale is drawing-area pixel

@@ -5,9 +5,11 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/canvas/canvas_present.h"
@@ -31,6 +33,24 @@ static void* handedPixels = nullptr;
 static std::vector<unsigned char> convertedFrom;
 
 static bool mouseCaptured = false;
+static bool presentedSinceTake = true;  // a frame was shown since events were last taken
+
+// SDL starts the display with the X input method open for text input, and Xlib then parses the
+// locale's compose table, a file of thousands of lines, which was most of the start-up's work.
+// The program reads keys by their place and takes no text, so during SDL's start the table is
+// an empty file; the user's own setting is back in place once SDL has started.
+static bool StartSdlWithoutComposeTable() {
+    const char* own = std::getenv("XCOMPOSEFILE");
+    const std::string saved = own ? own : "";
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (own) {
+        setenv("XCOMPOSEFILE", saved.c_str(), 1);
+    } else {
+        unsetenv("XCOMPOSEFILE");
+    }
+    return started;
+}
 
 // The desktop's dots per inch: GDK_SCALE, the whole-number scale a user sets for GTK programs,
 // when it is set; else the X desktop's Xft.dpi; else the unscaled 96.
@@ -51,12 +71,17 @@ bool OpenWindow(int askedScale) {
     // Ctrl+C and kill end the program as they end any other; SDL would turn them into a close
     // request, which the title screen does not read.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A desktop tool leaves the screen saver alone (SDL, made for games, would hold it off and
+    // tell the desktop so every 30 seconds).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetMainReady();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (!StartSdlWithoutComposeTable()) {
         std::fprintf(stderr, "vorniska: cannot start the display: %s\n", SDL_GetError());
         return false;
     }
     std::atexit(SDL_Quit);
+    // No text is typed into the program: its key presses need no input method.
+    SDL_StopTextInput();
     // Made hidden, so that the desktop's scale can be read from its display and the window is
     // first shown at its size.
     window = SDL_CreateWindow("vorniska", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -148,6 +173,7 @@ void Flip() {
     const unsigned sleepMillis = FrameSleepMillis(static_cast<double>(SDL_GetTicks64()));
     if (sleepMillis > 0) SDL_Delay(sleepMillis);
     NoteFrameShown();
+    presentedSinceTake = true;
 }
 
 // SDL's button numbers to the program's.
@@ -177,19 +203,42 @@ static int ProgramKey(SDL_Scancode scancode) {
     }
 }
 
+static void TakeEventsNow();
+
 // Takes every pending event of the window. Asking the display server costs a system call, and
-// the editor asks some hundred times a frame, so within a millisecond (a tick of the cheap clock,
-// where that is longer) the events already taken stand: a wait for a release still sees it
-// within a few milliseconds.
+// the editor asks some hundred times a frame, so within a millisecond the events already taken
+// stand: a wait for a release still sees it within a millisecond or two. (The millisecond is
+// the precise clock's: the cheap clock ticks every few milliseconds, and a tick within a frame
+// would take the events again.) The first query after a present always asks, for what came
+// during the frame's sleep; after it the clock is read only at every 16th query, which is still
+// well within a millisecond of the one before.
 void TakePendingEvents() {
     static std::int64_t lastPumpMicros = -1000000;
-    const std::int64_t stamp = CheapClockMicros();
-    if (stamp - lastPumpMicros < 1000) return;
+    static int queriesSinceClockReading = 0;
+    if (!presentedSinceTake && ++queriesSinceClockReading < 16) return;
+    queriesSinceClockReading = 0;
+    const std::int64_t stamp = std::chrono::duration_cast<std::chrono::microseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count();
+    if (!presentedSinceTake && stamp - lastPumpMicros < 1000) return;
+    presentedSinceTake = false;
     lastPumpMicros = stamp;
+    TakeEventsNow();
+}
+
+// The taking itself, out of line: its event on the stack has the hardened build guard the stack
+// of the function that holds it, which the queries that take nothing need not pay for.
+__attribute__((noinline)) static void TakeEventsNow() {
     const std::int64_t nowMicros = static_cast<std::int64_t>(SDL_GetTicks64()) * 1000;
     StartTakingEvents(nowMicros);
     // One pump, then the queue: SDL_PollEvent would ask the display server again at every call.
-    SDL_PumpEvents();
+    // Presenting through the shared image, the connection is read once first, and when it brought
+    // nothing but the image's completion, SDL is not asked (it would read twice more to find
+    // nothing).
+    if (!shmPresent || ShmOtherEventsWaiting()) {
+        SDL_PumpEvents();
+        if (shmPresent) NoteShmConnectionUsed();
+    }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (event.type) {
@@ -234,6 +283,7 @@ void TakePendingEvents() {
     if (AnyButtonDown() != mouseCaptured) {
         mouseCaptured = AnyButtonDown();
         SDL_CaptureMouse(mouseCaptured ? SDL_TRUE : SDL_FALSE);
+        if (shmPresent) NoteShmConnectionUsed();
     }
 }
 

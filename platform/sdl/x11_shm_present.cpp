@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -27,6 +28,10 @@ static GC gc = nullptr;
 static XImage* image = nullptr;
 static XShmSegmentInfo segment;
 static unsigned long lastPut = 0;  // the request number of the last put, 0 before the first
+static int completionType = 0;     // the type of the event that says a put is done
+// Something may have read events off the connection into a queue of Xlib's or XCB's since the
+// last look: SDL taking events or a round trip.
+static bool connectionUsed = true;
 
 // The byte of a 32-bit pixel that holds the channel of `mask`, or -1 when the channel is not
 // one whole byte.
@@ -95,6 +100,7 @@ bool StartShmPresent(SDL_Window* window, int scale) {
     }
     display = d;
     shownWindow = w;
+    completionType = XShmGetEventBase(d) + ShmCompletion;
     image = made;
     gc = XCreateGC(d, w, 0, nullptr);
     const PresentedPicture picture{reinterpret_cast<unsigned char*>(made->data),
@@ -109,6 +115,7 @@ void ShmPresentChanges(bool wholeWindow) {
     // The image is written only once the server has read it, that is processed the last put.
     if (lastPut != 0 && static_cast<long>(LastKnownRequestProcessed(display) - lastPut) < 0) {
         XSync(display, False);
+        connectionUsed = true;
     }
     const PixelRect changed = TakeScaledChanges(wholeWindow);
     if (changed.width <= 0 || changed.height <= 0) return;
@@ -116,4 +123,29 @@ void ShmPresentChanges(bool wholeWindow) {
     XShmPutImage(display, shownWindow, gc, image, changed.x, changed.y, changed.x, changed.y,
                  static_cast<unsigned>(changed.width), static_cast<unsigned>(changed.height), True);
     XFlush(display);
+}
+
+// Xlib's queue is looked at without reading (XPeekEvent and XNextEvent read only when it is
+// empty), and the connection itself is read once. When nothing else used the connection since
+// the last look, a look at whether it has anything to read at all comes first: events can only
+// have come in through the socket then, and that look is one system call, like the read, but
+// none of Xlib's work around it.
+bool ShmOtherEventsWaiting() {
+    if (!connectionUsed && XQLength(display) == 0) {
+        pollfd waiting{ConnectionNumber(display), POLLIN, 0};
+        if (poll(&waiting, 1, 0) == 0) return false;
+    }
+    connectionUsed = false;
+    XEventsQueued(display, QueuedAfterReading);
+    while (XQLength(display) > 0) {
+        XEvent event;
+        XPeekEvent(display, &event);
+        if (event.type != completionType) return true;
+        XNextEvent(display, &event);
+    }
+    return false;
+}
+
+void NoteShmConnectionUsed() {
+    connectionUsed = true;
 }

@@ -15,3 +15,10 @@ bool StartShmPresent(SDL_Window* window, int scale = 1);
 // Shows what changed on the canvas since the last present (TakeScaledChanges) in the window taken
 // over by StartShmPresent; the whole canvas when `wholeWindow` (at first and after an expose).
 void ShmPresentChanges(bool wholeWindow);
+
+// Reads what the X server has sent (one read) and drops the shared image's completion events at
+// the head of what came; false when no other event waits, so SDL has nothing to take.
+bool ShmOtherEventsWaiting();
+// Says that SDL or a call with an answer used the X connection, so the next look at it reads it
+// whatever a look at the socket says.
+void NoteShmConnectionUsed();

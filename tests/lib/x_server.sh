@@ -4,7 +4,7 @@
 # name another, "-screen 0 WxHxD", take its place) and no TCP,
 # checked to accept a client before it is used. Sourced, it gives StartXvfb and UseXServer;
 # run as a program (bash tests/lib/x_server.sh [XVFB-OPTION...]), it starts a server and prints
-# "DISPLAY PID" for a caller that ends it itself (tools/measure_cpu).
+# "DISPLAY PID" for a caller that ends it itself (tools/live_programs.py).
 
 # StartXvfb [XVFB-OPTION...]: starts the server with the options on top and prints "DISPLAY PID"
 # once a client can connect to it; fails, saying why, when it does not come up within 10 s.

@@ -1,8 +1,6 @@
 // Canvas operations: where images, text, rectangles and lines land, the mask and tint rules,
 // clipping at the window edges, stretching, read-back and the change tracking of the back
 // buffer.
-#include "platform/canvas/canvas_present.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,12 +13,14 @@
 #include <memory>
 #include <numbers>
 #include <ostream>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/canvas/canvas_internal.h"
+#include "platform/canvas/canvas_present.h"
 #include "platform/canvas/font8x16.h"
 
 namespace {
@@ -283,6 +283,152 @@ TEST_F(CanvasTest, EveryWholeDegreeMatchesTheRotationRule) {
         }
     }
 }
+
+// One turned draw to hold against the rule: an image of its own size, alpha and colours, where
+// its corner lands, the rotation and the colour it is drawn under.
+struct TurnedDraw {
+    Image image;
+    double x0;
+    double y0;
+    double degrees;  // in [0, 360), as the canvas reduces it
+    std::array<int, 3> colour;
+};
+
+// What the rules say pixel (x, y) shows after the draw on a black canvas: the rotation rule in
+// double from the pixel's centre, then the mask and the tint.
+Rgba RuleSays(const TurnedDraw& d, double c, double s, int x, int y) {
+    const double dx = x + 0.5 - d.x0, dy = y + 0.5 - d.y0;
+    const double u = dx * c + dy * s, v = -dx * s + dy * c;
+    if (!(u >= 0 && u < d.image.width && v >= 0 && v < d.image.height)) return black;
+    Rgba p = SourcePixel(d.image, static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v)));
+    if (p[3] < 128) return black;
+    for (int ch = 0; ch < 3; ch++)
+        p[ch] = static_cast<std::uint8_t>((p[ch] * d.colour[ch] + 127) / 255);
+    p[3] = 255;
+    return p;
+}
+
+// Draws d on a black canvas and compares every pixel within two of the turned image's corners
+// with the rule; nothing else may have changed.
+::testing::AssertionResult DrawsAsTheRuleSays(const TurnedDraw& d) {
+    ForgetRecordedFrame();
+    ClearCanvas();
+    TakeChangedRect();
+    SetColour(d.colour[0], d.colour[1], d.colour[2]);
+    SetRotation(d.degrees);
+    DrawImage(d.image, d.x0, d.y0);
+    SetRotation(0);
+    SetColour(255, 255, 255);
+    const bool rightAngle = std::fmod(d.degrees, 90.0) == 0.0;
+    const double radians = d.degrees * std::numbers::pi / 180.0;
+    const double c = rightAngle ? std::round(std::cos(radians)) : std::cos(radians);
+    const double s = rightAngle ? std::round(std::sin(radians)) : std::sin(radians);
+    const double w = d.image.width, h = d.image.height;
+    const double xs[4] = {d.x0, d.x0 + w * c, d.x0 - h * s, d.x0 + w * c - h * s};
+    const double ys[4] = {d.y0, d.y0 + w * s, d.y0 + h * c, d.y0 + w * s + h * c};
+    const int left = std::max(0, static_cast<int>(std::floor(*std::min_element(xs, xs + 4))) - 2);
+    const int top = std::max(0, static_cast<int>(std::floor(*std::min_element(ys, ys + 4))) - 2);
+    const int right =
+        std::min(windowWidth, static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))) + 2);
+    const int bottom =
+        std::min(windowHeight, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) + 2);
+    for (int y = top; y < bottom; y++) {
+        for (int x = left; x < right; x++) {
+            if (PixelAt(x, y) != RuleSays(d, c, s, x, y)) {
+                return ::testing::AssertionFailure()
+                       << d.image.width << " x " << d.image.height << " image at " << d.x0 << ","
+                       << d.y0 << " turned " << d.degrees << " degrees: pixel " << x << "," << y;
+            }
+        }
+    }
+    const PixelRect changed = TakeChangedRect();
+    if (changed.width > 0 &&
+        (changed.x < left || changed.y < top || changed.x + changed.width > right ||
+         changed.y + changed.height > bottom)) {
+        return ::testing::AssertionFailure() << "pixels changed beyond the image at " << d.x0 << ","
+                                             << d.y0 << " turned " << d.degrees;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// An image of the given size whose pixels all differ, with a fifth of them below the mask's
+// alpha.
+Image MaskedDistinctImage(int width, int height, std::mt19937& random) {
+    Image image = MakeImage(width, height);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        const std::size_t pixel = i / 4;
+        image.pixels[i] = static_cast<std::uint8_t>(pixel * 37);
+        image.pixels[i + 1] = static_cast<std::uint8_t>(pixel * 11 + pixel / 256);
+        image.pixels[i + 2] = static_cast<std::uint8_t>(pixel / 7);
+        image.pixels[i + 3] =
+            static_cast<std::uint8_t>(random() % 5 == 0 ? random() % 128 : 128 + random() % 128);
+    }
+    return image;
+}
+
+// The turned images are drawn by a wide loop where the processor has one and by the plain loop
+// elsewhere; each must give exactly the pixels of the rotation rule, computed here pixel by
+// pixel in double.
+class TurnedImageLoops : public CanvasTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        CanvasTest::SetUp();
+        if (!UseWideLoops(GetParam()) && GetParam()) GTEST_SKIP() << "no wide loops here";
+    }
+    void TearDown() override {
+        UseWideLoops(true);
+        CanvasTest::TearDown();
+    }
+};
+
+// Every whole degree, and the right angles' nearest neighbours, at whole, half and odd
+// sub-pixel positions, a limb-sized and a wide image.
+TEST_P(TurnedImageLoops, GiveTheRulesPixelsAtEveryWholeDegree) {
+    std::mt19937 random(7);
+    const Image limb = MaskedDistinctImage(9, 44, random);
+    const Image wide = MaskedDistinctImage(61, 23, random);
+    const double positions[][2] = {{300, 300}, {300.5, 299.5}, {301.3, 298.9}, {299.999, 300.001}};
+    std::vector<double> angles;
+    for (int degrees = 0; degrees < 360; degrees++) angles.push_back(degrees);
+    for (double right : {90.0, 180.0, 270.0}) {
+        angles.push_back(std::nextafter(right, 0.0));
+        angles.push_back(std::nextafter(right, 360.0));
+    }
+    angles.push_back(std::nextafter(360.0, 0.0));
+    angles.push_back(1e-12);
+    for (const Image* image : {&limb, &wide}) {
+        for (const auto& position : positions) {
+            for (double degrees : angles) {
+                ASSERT_TRUE(DrawsAsTheRuleSays(
+                    {*image, position[0], position[1], degrees, {255, 255, 255}}));
+            }
+        }
+    }
+}
+
+// Thousands of draws with fractional angles, sub-pixel positions anywhere on the window and
+// across its edges, sizes from one pixel up, masked pixels, and tints.
+TEST_P(TurnedImageLoops, GiveTheRulesPixelsAtRandomAnglesAndPositions) {
+    std::mt19937 random(2024);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int n = 0; n < 4000; n++) {
+        const int width = 1 + static_cast<int>(random() % 48);
+        const int height = 1 + static_cast<int>(random() % 48);
+        TurnedDraw d{MaskedDistinctImage(width, height, random),
+                     -60.0 + unit(random) * (windowWidth + 120),
+                     -60.0 + unit(random) * (windowHeight + 120),
+                     unit(random) * 360.0,
+                     {255, 255, 255}};
+        // A quarter at whole pixels, some at halves, a fifth tinted.
+        if (n % 4 == 0) d.x0 = std::floor(d.x0), d.y0 = std::floor(d.y0);
+        if (n % 7 == 0) d.x0 = std::floor(d.x0) + 0.5;
+        if (n % 5 == 0) d.colour = {static_cast<int>(random() % 256), 90, 255};
+        ASSERT_TRUE(DrawsAsTheRuleSays(d)) << "draw " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, TurnedImageLoops, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "wide" : "plain"; });
 
 struct MaskCase {
     std::uint8_t alpha;
@@ -1258,7 +1404,7 @@ void PrintTo(const ChangedFrameCase& c, std::ostream* os) {
 class ChangedFrame : public CanvasTest, public ::testing::WithParamInterface<ChangedFrameCase> {};
 
 // A picture a back end presents from, with red and blue swapped as X servers mostly want them.
-std::vector<unsigned char> backEndPicture(rowBytes * windowHeight);
+std::vector<unsigned char> backEndPicture(rowBytes* windowHeight);
 
 // The back end's picture as the canvas's pixels, red and blue swapped back.
 Image BackEndPictureAsCanvas() {
@@ -1297,8 +1443,11 @@ TEST_F(CanvasTest, AResetIsFoundAgainstABackEndsOwnPicture) {
 // changed rectangle found against it, and the picture brought up to the new frame.
 TEST_P(ChangedFrame, MatchesTheFrameDrawnFromScratch) {
     const ChangedFrameCase& c = GetParam();
-    for (const bool backEndKeepsPicture : {false, true}) {
+    for (const int run : {0, 1, 2, 3}) {
+        const bool backEndKeepsPicture = run % 2 == 1, wide = run < 2;
         SCOPED_TRACE(backEndKeepsPicture ? "the back end's picture" : "the canvas's own copy");
+        SCOPED_TRACE(wide ? "the wide loops" : "the plain loops");
+        UseWideLoops(wide);
         ForgetRecordedFrame();
         ClearCanvas();
         DrawFrame(baseFrame);
@@ -1313,8 +1462,7 @@ TEST_P(ChangedFrame, MatchesTheFrameDrawnFromScratch) {
         if (backEndKeepsPicture) {
             const PixelRect stale = DifferingRect(BackEndPictureAsCanvas(), now);
             EXPECT_TRUE(IsEmptyRect(stale)) << "the picture is stale in " << stale.x << ","
-                                            << stale.y << " " << stale.width << "x"
-                                            << stale.height;
+                                            << stale.y << " " << stale.width << "x" << stale.height;
             PresentFrom(nullptr);
         }
 
@@ -1328,6 +1476,7 @@ TEST_P(ChangedFrame, MatchesTheFrameDrawnFromScratch) {
         ExpectRect(changed, DifferingRect(shown, fresh));
         TakeChangedRect();
     }
+    UseWideLoops(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1372,6 +1521,140 @@ INSTANTIATE_TEST_SUITE_P(
         ChangedFrameCase{"ReadInTheMiddle", With(2, Moved(turned, -5, 9)), {}, 3},
         ChangedFrameCase{"ReadBeforeTheChange", With(4, Moved(stretched, 3, 3)), {}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A frame of random operations of every kind, anywhere on the window and across its edges: text
+// with characters the font has and has not, rectangles, lines, images at whole and fractional
+// positions, turned, tinted and half transparent, stretched with and without filtering.
+std::vector<FrameOp> RandomFrame(std::mt19937& random) {
+    std::uniform_real_distribution<double> across(-40.0, windowWidth + 40.0);
+    std::uniform_real_distribution<double> down(-40.0, windowHeight + 40.0);
+    std::uniform_real_distribution<double> size(-2.0, 90.0);
+    auto whole = [&](double v) { return random() % 2 ? std::floor(v) : v; };
+    static const char* const texts[] = {"PRESS SPACEBAR", "Figure 3", "  a b\tc\x80\x01 ~", "1",
+                                        "dummy is being used to move Neck"};
+    std::vector<FrameOp> frame;
+    for (int n = 5 + static_cast<int>(random() % 40); n > 0; n--) {
+        FrameOp op{static_cast<OpKind>(random() % 5),
+                   {whole(across(random)), whole(down(random)), size(random), size(random)}};
+        op.colour = random() % 3 ? Rgba{255, 255, 255, 255}
+                                 : Rgba{static_cast<std::uint8_t>(random()), 80, 200, 255};
+        if (op.kind == OpKind::line) op.p[2] = across(random), op.p[3] = down(random);
+        if (op.kind == OpKind::image) op.rotation = random() % 3 ? 0 : (random() % 3600) / 7.0;
+        if (op.kind == OpKind::text) op.text = texts[random() % std::size(texts)];
+        frame.push_back(op);
+    }
+    return frame;
+}
+
+// The wide loops and the plain loops must draw every frame to the same pixels, the frames after
+// it (where only the damage is drawn again, clipped to it) included, and find the same changed
+// rectangle in the same back end picture, red and blue swapped.
+TEST_F(CanvasTest, WideAndPlainLoopsDrawAndPresentAlike) {
+    if (!UseWideLoops(true)) GTEST_SKIP() << "no wide loops here";
+    std::mt19937 random(99);
+    for (int scene = 0; scene < 60; scene++) {
+        const std::vector<FrameOp> first = RandomFrame(random);
+        std::vector<FrameOp> second = first;
+        for (FrameOp& op : second) {
+            if (random() % 4 == 0) op.p[0] += 3.5, op.p[1] -= 2.25;
+            if (random() % 6 == 0) op.colour = {9, 200, 90, 255};
+        }
+        if (random() % 2) second.resize(second.size() / 2);
+        std::vector<Image> drawn[2];
+        std::vector<PixelRect> changed[2];
+        std::vector<std::vector<unsigned char>> pictures[2];
+        for (const bool wide : {true, false}) {
+            UseWideLoops(wide);
+            ForgetRecordedFrame();
+            ClearCanvas();
+            TakeChangedRect();
+            const PresentedPicture picture{backEndPicture.data(), static_cast<int>(rowBytes), true};
+            PresentFrom(&picture);
+            for (const std::vector<FrameOp>* frame :
+                 {&first, static_cast<const std::vector<FrameOp>*>(&second)}) {
+                DrawFrame(*frame);
+                changed[wide].push_back(TakeChangedRect());
+                drawn[wide].push_back(ReadBack(0, 0, windowWidth, windowHeight));
+                pictures[wide].push_back(backEndPicture);
+            }
+            PresentFrom(nullptr);
+        }
+        UseWideLoops(true);
+        for (int f = 0; f < 2; f++) {
+            const PixelRect differ = DifferingRect(drawn[true][f], drawn[false][f]);
+            ASSERT_TRUE(IsEmptyRect(differ))
+                << "scene " << scene << " frame " << f << ": pixels " << differ.x << "," << differ.y
+                << " " << differ.width << "x" << differ.height;
+            ASSERT_TRUE(pictures[true][f] == pictures[false][f])
+                << "scene " << scene << " frame " << f << ": the back end's picture";
+            const PixelRect a = changed[true][f], b = changed[false][f];
+            ASSERT_TRUE(a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height)
+                << "scene " << scene << " frame " << f;
+        }
+    }
+}
+
+// A run of every length from one pixel to well past sixty-four, starting inside a tile and crossing
+// into the next, in both loops and against both kinds of presented picture: the rows of a filled
+// rectangle and of a half transparent image cover exactly their pixels, a single changed pixel
+// anywhere in the run is the only change found and is brought into the picture (the run's last
+// eight pixels overlap the eight before them, whose pixels were brought up to date already), and
+// a clear blackens exactly what was drawn.
+TEST_F(CanvasTest, RunsOfEveryLengthDrawFindAndClearEachPixel) {
+    constexpr int left = 60, y = 300;
+    constexpr Rgba blue = {0, 0, 255, 255}, red = {255, 0, 0, 255};
+    const PresentedPicture picture{backEndPicture.data(), static_cast<int>(rowBytes), true};
+    for (const bool wide : {true, false}) {
+        const bool haveWideLoops = UseWideLoops(wide);
+        if (wide && !haveWideLoops) continue;
+        for (const bool backEndKeepsPicture : {false, true}) {
+            SCOPED_TRACE(wide ? "the wide loops" : "the plain loops");
+            SCOPED_TRACE(backEndKeepsPicture ? "the back end's picture" : "the canvas's own copy");
+            if (backEndKeepsPicture) PresentFrom(&picture);
+            for (int width = 1; width <= 80; width++) {
+                SCOPED_TRACE("a run of " + std::to_string(width));
+                // Every third pixel, from the second, is transparent and leaves the rectangle.
+                Image row = DistinctImage(width, 1);
+                for (int px = 1; px < width; px += 3) row.pixels[px * 4 + 3] = 100;
+                SetColour(0, 0, 255);
+                DrawFilledRect(left, y, width, 1);
+                SetColour(255, 255, 255);
+                DrawImage(row, left, y);
+                for (int x = left - 1; x <= left + width; x++) {
+                    const int px = x - left;
+                    const Rgba want = px < 0 || px >= width ? black
+                                      : px % 3 == 1         ? blue
+                                                            : SourcePixel(row, px, 0);
+                    ASSERT_EQ(PixelAt(x, y), want) << "pixel " << px;
+                }
+                ExpectRect(TakeChangedRect(), {left, y, width, 1});
+                for (int changed = 0; changed < width; changed++) {
+                    DrawImage(row, left, y);
+                    SetColour(255, 0, 0);
+                    DrawFilledRect(left + changed, y, 1, 1);
+                    SetColour(255, 255, 255);
+                    ASSERT_EQ(PixelAt(left + changed, y), red);
+                    ExpectRect(TakeChangedRect(), {left + changed, y, 1, 1});
+                    // Drawn back as it was: a change only if the picture took the red pixel.
+                    SetColour(0, 0, 255);
+                    DrawFilledRect(left + changed, y, 1, 1);
+                    SetColour(255, 255, 255);
+                    DrawImage(row, left, y);
+                    ExpectRect(TakeChangedRect(), {left + changed, y, 1, 1});
+                }
+                ClearCanvas();
+                ExpectRect(TakeChangedRect(), {left, y, width, 1});
+                for (int x = left - 1; x <= left + width; x++) ASSERT_EQ(PixelAt(x, y), black);
+            }
+            if (backEndKeepsPicture) {
+                const Image canvasNow = ReadBack(0, 0, windowWidth, windowHeight);
+                EXPECT_TRUE(IsEmptyRect(DifferingRect(BackEndPictureAsCanvas(), canvasNow)));
+                PresentFrom(nullptr);
+            }
+        }
+    }
+    UseWideLoops(true);
+}
 
 // After drawing of every kind, at and over every edge, a clear leaves the whole canvas black.
 TEST_F(CanvasTest, ClearBlackensEverythingDrawn) {

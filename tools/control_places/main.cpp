@@ -1,6 +1,6 @@
 // Writes where to press each control of the editor (editor/control_places.h) for the programs
 // that cannot include it: control_places.sh for the shell tests, control_places.json for the
-// browser test and tools/measure_cpu. A place is "X Y" in the shell and [X, Y] in JSON.
+// browser test and the live measuring tools. A place is "X Y" in the shell and [X, Y] in JSON.
 // Usage: write_control_places FOLDER
 #include <cstdio>
 #include <string>
