@@ -15,6 +15,7 @@
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "tests/fixtures/damaged_paths.h"
@@ -234,16 +235,26 @@ Bytes SoundFileAsLongAs(const Bytes& other) {
     return padded;
 }
 
-// The quickest of a few loads of one file, in microseconds. A busy machine or a preemption slows
-// one load, seldom all of them, so the quickest is what the file itself costs.
-long long QuickestLoadMicros(const std::string& path) {
-    auto quickest = std::chrono::steady_clock::duration::max();
-    for (int load = 0; load < 5; load++) {
-        const auto start = std::chrono::steady_clock::now();
-        const std::optional<Image> image = LoadImage(path, imageMasked);
-        quickest = std::min(quickest, std::chrono::steady_clock::now() - start);
+// The quickest of a few loads of each of two files, in microseconds, the loads taken in turns. A
+// busy machine or a preemption slows one load, seldom all of them, so the quickest is what a file
+// itself costs; and taken in turns, both files are timed through the same spells of a busy
+// machine, so that one is never measured only while the machine was slow.
+std::pair<long long, long long> QuickestLoadMicros(const std::string& first,
+                                                   const std::string& second) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration quickest[2] = {Clock::duration::max(), Clock::duration::max()};
+    for (int round = 0; round < 9; round++) {
+        for (int file = 0; file < 2; file++) {
+            const auto start = Clock::now();
+            const std::optional<Image> image = LoadImage(file == 0 ? first : second, imageMasked);
+            quickest[file] = std::min(quickest[file], Clock::now() - start);
+        }
     }
-    return std::chrono::duration_cast<std::chrono::microseconds>(quickest).count();
+    const auto micros = [](Clock::duration d) {
+        return static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(d).count());
+    };
+    return {micros(quickest[0]), micros(quickest[1])};
 }
 
 // Anything but a sound PNG of sensible size gives no image and the reason, from a file and
@@ -271,8 +282,8 @@ TEST_P(DamagedFile, GivesTheReasonQuicklyAndQuietly) {
     ImageFault memoryFault = ImageFault::none;
     const std::optional<Image> fromMemory =
         LoadImageFromMemory(file.data(), file.size(), imageMasked, &memoryFault);
-    const long long damagedMicros = QuickestLoadMicros(Path("damaged.png"));
-    const long long soundMicros = QuickestLoadMicros(Path("as-long.png"));
+    const auto [damagedMicros, soundMicros] =
+        QuickestLoadMicros(Path("damaged.png"), Path("as-long.png"));
     const std::string said = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(image.has_value(), loads);
