@@ -32,13 +32,15 @@ StopProgram() {
 PushCleanup StopProgram
 
 # StartProgram [COMMAND...]: starts vorniska (the build's, when no command is given) and waits
-# for its window; sets programPid, window, originX/Y.
+# for its window, up to a minute (Wine on a new display of a busy machine took over ten seconds to
+# show it); sets programPid, window, originX/Y.
 StartProgram() {
     [ $# -gt 0 ] || set -- "$build/vorniska"
     "$@" >program.log 2>&1 &
     programPid=$!
     window=""
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
+        kill -0 "$programPid" 2>/dev/null || fail "the program ended before its window appeared"
         window=$(xdotool search --onlyvisible --pid "$programPid" 2>/dev/null | head -n 1)
         [ -n "$window" ] && break
         sleep 0.1
