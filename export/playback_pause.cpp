@@ -1,6 +1,8 @@
 // The counting pause.
 #include "export/playback_pause.h"
 
+#include "platform/input.h"
+
 std::int32_t pauseCounter = 1;
 
 void ResetPlaybackPause() {
@@ -12,6 +14,7 @@ void ResetPlaybackPause() {
 // loop into its result: all 90,000,000 steps are really performed, at about one step per clock
 // cycle rather than one per memory round trip.
 void PlaybackPause() {
+    NoteBusyStep();
     std::int32_t counter = pauseCounter;
     do {
         counter++;

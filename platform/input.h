@@ -30,8 +30,14 @@ int KeyHits(int keyCode);
 void FlushKeys();
 
 // Everything back to the start: no key hits, no button down, no close request, the mouse at
-// (0, 0), no time known since input was last read, and scale 1 until a window sets its own.
+// (0, 0), no busy step noted, and scale 1 until a window sets its own.
 void ResetInputState();
+
+// Said by each of the program's busy steps, which read no input however long they run (the
+// playback pause): a click that begins and ends before input is next read was made while nothing
+// read input, and is not seen then. A tap between two of the editor's frames always counts, however
+// long a busy machine holds the program between them.
+void NoteBusyStep();
 
 // Busy-waits until the mouse button is up, taking events as it goes; nothing is drawn meanwhile.
 void WaitForRelease(int button);

@@ -33,6 +33,8 @@ static int frameScale = 0;                   // 0: no frame yet
 static int askedScale = desktopWindowScale;  // what the command line asked for
 static int windowScale = 1;  // the scale the window has now; the frame follows at the next flip
 static bool presentWholeWindow = true;
+// Whether a frame was presented since the window's messages were last taken.
+static bool presentedSinceTake = true;
 // A fixed size: no sizing border, no maximise box.
 static constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
@@ -218,11 +220,13 @@ static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 // Takes every pending message of the window. Within one millisecond the messages already taken
 // stand, as the editor asks some forty times a frame; a wait for a release still sees it within
-// a millisecond.
+// a millisecond. The first query after a present always takes them, also right after a late
+// frame: what came during the frame's sleep is then seen by every control the frame asks about.
 void TakePendingEvents() {
     static double lastTakenMillis = -1;
     const double now = NowMillis();
-    if (lastTakenMillis >= 0 && now - lastTakenMillis < 1.0) return;
+    if (!presentedSinceTake && lastTakenMillis >= 0 && now - lastTakenMillis < 1.0) return;
+    presentedSinceTake = false;
     lastTakenMillis = now;
     StartTakingEvents(static_cast<std::int64_t>(now * 1000.0));
     MSG message;
@@ -341,6 +345,7 @@ void Flip() {
     const unsigned sleepMillis = FrameSleepMillis(NowMillis());
     if (sleepMillis > 0) Sleep(sleepMillis);
     NoteFrameShown();
+    presentedSinceTake = true;
 }
 
 // A desktop window has no place beside its picture for the line.

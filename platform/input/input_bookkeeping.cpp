@@ -4,31 +4,31 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <ctime>
 
 #include "platform/input.h"
 #include "platform/window.h"
 
-// A button counts as down for at least this long after its press, and until the end of the frame
-// whose queries took the press, so a quick tap, pressed and released between two queries, is
-// seen by every control the rest of that frame asks about, however long a busy machine makes
-// the frame; a frame that starts within this time of the press sees it too.
-static constexpr std::int64_t shortestPressMicros = 10000;
+// A button counts as down until the end of the frame whose queries took the press. A frame's
+// first batch comes before every control it asks about, so a quick tap taken there, pressed and
+// released between two frames, is seen by all of them, in that frame only, however long a busy
+// machine makes it or the frames around it. A press taken later in a frame is seen only by the
+// controls asked after it, so it counts as down for at least this long too: a frame that starts
+// within this time of the press sees it as well.
+static constexpr std::int64_t shortestLatePressMicros = 10000;
 // A loop that shows no frame while it reads input sees a tap's release this long after the
-// frame began at the latest; a wait for the release sees it after the shortest press.
+// frame began at the latest; a wait for the release sees it after a late press's shortest time.
 static constexpr std::int64_t longestTapMicros = 50000;
-// A stretch without reading input longer than this is the program being busy (a playback, an
-// export, a pause), not the editor's wait between two frames.
-static constexpr std::int64_t busyStretchMicros = 1000000 / framesPerSecond;
 static constexpr int keyCodeLimit = 512;  // key codes used by the program are all ASCII
 
 static std::array<bool, 3> buttonDown{};  // indexed by mouseLeft, mouseRight
 static std::array<std::int64_t, 3> pressedAt{};
 static std::array<std::int64_t, 3> pressedInFrame{};  // the framesShown of the press
 static std::array<bool, 3> releaseWaiting{};
+static std::array<bool, 3> pressedLateInFrame{};  // taken after its frame's first batch
 static std::array<bool, 3> pressedInBatch{};
-static bool batchAfterBusyStretch = false;
+// Whether a busy step ran since the last batch was taken, and whether the open batch follows one.
+static bool busyStepSinceBatch = false;
+static bool batchAfterBusyStep = false;
 // When the open batch of events was taken, on the back end's clock: every button change in it
 // counts as made then.
 static std::int64_t batchMicros = 0;
@@ -36,11 +36,9 @@ static std::int64_t batchMicros = 0;
 // clock): where the frame the program is drawing began.
 static std::int64_t framesShown = 0;
 static bool frameShownSinceBatch = true;
+static bool batchStartsFrame = true;
 static std::int64_t frameStartMicros = 0;
 static bool waitingForRelease = false;  // inside WaitForRelease, which shows no frame
-// The last input read or shown frame, on CheapClockMicros.
-static std::int64_t lastAttendedMicros = 0;
-static bool attendedYet = false;
 static int mouseX = 0;
 static int mouseY = 0;
 static int windowScale = 1;
@@ -51,36 +49,24 @@ static bool IsButton(int button) {
     return button == mouseLeft || button == mouseRight;
 }
 
-std::int64_t CheapClockMicros() {
-// The browser's clock_gettime refuses the coarse clock; its precise clock is the one there is.
-#if defined(CLOCK_MONOTONIC_COARSE) && !defined(__EMSCRIPTEN__)
-    timespec now;
-    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0)
-        return std::int64_t{now.tv_sec} * 1000000 + now.tv_nsec / 1000;
-#endif
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Whether a quick tap's release must wait, so the press is still seen as down: until its
-// shortest press is over and the frame that took it has ended (or gone on far too long).
+// Whether a quick tap's release must wait, so the press is still seen as down: until the frame
+// that took it has ended (or gone on far too long), and a late press's shortest time is over.
 static bool ReleaseMustWait(int button) {
-    if (batchMicros < pressedAt[button] + shortestPressMicros) return true;
+    if (pressedLateInFrame[button] && batchMicros < pressedAt[button] + shortestLatePressMicros)
+        return true;
     return !waitingForRelease && pressedInFrame[button] == framesShown &&
            batchMicros - frameStartMicros < longestTapMicros;
 }
 
 void StartTakingEvents(std::int64_t nowMicros) {
     batchMicros = nowMicros;
+    batchStartsFrame = frameShownSinceBatch;
     if (frameShownSinceBatch) {
         frameStartMicros = nowMicros;
         frameShownSinceBatch = false;
     }
-    const std::int64_t now = CheapClockMicros();
-    batchAfterBusyStretch = attendedYet && now - lastAttendedMicros > busyStretchMicros;
-    lastAttendedMicros = now;
-    attendedYet = true;
+    batchAfterBusyStep = busyStepSinceBatch;
+    busyStepSinceBatch = false;
     pressedInBatch = {};
     // Most batches come with no quick tap waiting for its release.
     if (!ReleaseWaiting()) return;
@@ -98,9 +84,10 @@ void TakeButtonChange(int button, bool down) {
         buttonDown[button] = true;
         pressedAt[button] = batchMicros;
         pressedInFrame[button] = framesShown;
+        pressedLateInFrame[button] = !batchStartsFrame;
         releaseWaiting[button] = false;
         pressedInBatch[button] = true;
-    } else if (pressedInBatch[button] && batchAfterBusyStretch) {
+    } else if (pressedInBatch[button] && batchAfterBusyStep) {
         buttonDown[button] = false;  // the whole click happened while nothing read input
         releaseWaiting[button] = false;
     } else if (buttonDown[button] && ReleaseMustWait(button)) {
@@ -152,8 +139,11 @@ bool AnyButtonDown() {
     return buttonDown[mouseLeft] || buttonDown[mouseRight];
 }
 
+void NoteBusyStep() {
+    busyStepSinceBatch = true;
+}
+
 void NoteFrameShown() {
-    lastAttendedMicros = CheapClockMicros();
     framesShown++;
     frameShownSinceBatch = true;
 }
@@ -162,13 +152,14 @@ void ResetInputState() {
     ForgetButtons();
     pressedAt = {};
     pressedInFrame = {};
+    pressedLateInFrame = {};
     pressedInBatch = {};
-    batchAfterBusyStretch = false;
+    busyStepSinceBatch = false;
+    batchAfterBusyStep = false;
     batchMicros = 0;
-    lastAttendedMicros = 0;
-    attendedYet = false;
     framesShown = 0;
     frameShownSinceBatch = true;
+    batchStartsFrame = true;
     frameStartMicros = 0;
     waitingForRelease = false;
     windowScale = 1;
@@ -196,8 +187,8 @@ int MouseY() {
     return mouseY;
 }
 
-// The wait shows no frame, so a quick tap's release is let through once its shortest press is
-// over rather than at the end of a frame.
+// The wait shows no frame, so a quick tap's release is let through at once (after a late press's
+// shortest time) rather than at the end of a frame.
 void WaitForRelease(int button) {
     waitingForRelease = true;
     while (MouseButtonDown(button)) {

@@ -10,21 +10,16 @@
 // passing them on with the functions below between a StartTakingEvents and the end of the call.
 void TakePendingEvents();
 
-// The real clock in microseconds, read cheaply: the program reads input a hundred times a frame.
-// Where the system has a coarse clock its resolution is a few milliseconds (a tick of the system
-// timer), well under a frame; elsewhere it is the precise clock.
-std::int64_t CheapClockMicros();
-
 // Opens a batch of events taken together at the back end's clock time nowMicros. The batch is
-// judged by how long the program went without reading input (or showing a frame) before it, on
-// the real clock (CheapClockMicros): after longer than a frame it was busy, so a click that began
-// and ended in this batch happened while nothing read input, and is not seen.
+// judged by what the program did since the last one: after a busy step (NoteBusyStep), a click
+// that began and ended in this batch happened while nothing read input, and is not seen.
 void StartTakingEvents(std::int64_t nowMicros);
 // A press (down) or release of mouseLeft or mouseRight, in the open batch and stamped with its
 // time, not with when the system says it happened: a press made while the program slept until
 // its frame's time is as fresh as the frame that takes it. A quick tap, pressed and released
-// between two queries of a program that reads input, counts as down for a short while and until
-// the frame that took it ends, so every control that frame asks about still sees it.
+// between two queries of a program that reads input, counts as down until the frame that took it
+// ends, so every control that frame asks about still sees it (one taken after the frame's first
+// batch, for a short while too, so the next frame may see it as well).
 void TakeButtonChange(int button, bool down);
 // Whether a quick tap's release is waiting: a back end that opens batches less often than it is
 // asked opens one at every query then, so the release comes when the rules say.
@@ -45,6 +40,6 @@ void ForgetButtons();
 void TakeFocusChange();
 // Whether any button is down, for a back end that keeps the mouse while one is held.
 bool AnyButtonDown();
-// Called at the end of every flip: the wait for the frame's time is not time spent busy, and
-// the frame's end lets a quick tap's release through.
+// Called at the end of every flip: the frame's end lets a quick tap's release through, and the
+// next batch is the first of a frame.
 void NoteFrameShown();

@@ -208,7 +208,7 @@ static void TakeEventsNow();
 // Takes every pending event of the window. Asking the display server costs a system call, and
 // the editor asks some hundred times a frame, so within a millisecond the events already taken
 // stand: a wait for a release still sees it within a millisecond or two. (The millisecond is
-// the precise clock's: the cheap clock ticks every few milliseconds, and a tick within a frame
+// the precise clock's: the coarse one ticks every few milliseconds, and a tick within a frame
 // would take the events again.) The first query after a present always asks, for what came
 // during the frame's sleep; after it the clock is read only at every 16th query, which is still
 // well within a millisecond of the one before.

@@ -606,9 +606,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(currentRow, 1);
                       EXPECT_EQ(statusMessage, "animout(1-9).png have been created");
                   }},
-        // The starting tap holds for 10 ms, so the loop's first frame reads input 10 ms into
-        // frame 3; the tap at 12 ms falls in that frame's pause. The Escape then stops the loop
-        // and the editor goes on to the second Escape.
+        // The starting tap is let go after 2 ms, so the loop's first frame reads input 2 ms into
+        // frame 3; the tap at 12 ms falls in that frame's flip and pause. The Escape then stops
+        // the loop and the editor goes on to the second Escape.
         BusyClick{"TapInARepeatAnimPause", CommandPlace(repeatAnim), 3, 12, emptyPlace, 8,
                   [](int flips) {
                       EXPECT_EQ(statusMessage, "animation has played");

@@ -1,7 +1,9 @@
 // Start-up: the title screen, the seed it gives the run, leaving it, and damaged figure files.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/title_screen.h"
 #include "editor/control_places.h"
@@ -154,6 +156,22 @@ TEST_F(Scenario, AQuickTapInAFrameHeldUpStillCountsOnce) {
     EXPECT_EQ(PoseTable[4][Column::upperRightLegAngle], 35 + 1);
     EXPECT_EQ(PoseTable[4][Column::upperLeftLegAngle], 25 + 1);
     EXPECT_EQ(statusMessage, "Figure 2");
+}
+
+// Another process holding the machine between two frames is not a busy step of the program's:
+// a quick tap taken after the hold-up still counts, once.
+TEST_F(Scenario, AQuickTapAfterTheMachineHeldTheProgramUpCountsOnce) {
+    InputScript script = FromEditor();
+    script.AtFrame(5).Move(120, 610).Press(mouseLeft).Release(mouseLeft);  // frame 4
+    script.AtFrame(8).Move(260, 560).Press(mouseLeft).Release(mouseLeft);  // LEGS
+    script.AtFrame(11).Key(keyEscape);
+    // Each frame's first query comes 40 ms of real time after its flip.
+    SetFlipObserver([](int) { std::this_thread::sleep_for(std::chrono::milliseconds(40)); });
+    EXPECT_EQ(Run(script), 0);
+    SetFlipObserver(nullptr);
+    EXPECT_EQ(currentRow, 4);
+    EXPECT_EQ(PoseTable[4][Column::upperRightLegAngle], 35 + 1);
+    EXPECT_EQ(PoseTable[4][Column::upperLeftLegAngle], 25 + 1);
 }
 
 // A script that never leaves the title or the editor still ends: its end lets go of everything.

@@ -131,8 +131,15 @@ const std::vector<ResetCase> resetCases = {
          TakeButtonChange(mouseLeft, true);
          SetMousePosition(40, 50);
          RequestClose();
+         NoteBusyStep();
      },
      [] {
+         // No busy step is noted: a quick tap in the first batch counts.
+         StartTakingEvents(0);
+         TakeButtonChange(mouseLeft, true);
+         TakeButtonChange(mouseLeft, false);
+         EXPECT_TRUE(AnyButtonDown());
+         ForgetButtons();
          EXPECT_EQ(KeyHits(keySpace), 0);
          EXPECT_FALSE(MouseButtonDown(mouseLeft));
          EXPECT_EQ(MouseX(), 0);
