@@ -8,24 +8,23 @@
 #include "platform/input.h"
 #include "platform/window.h"
 
-// A button counts as down until the end of the frame whose queries took the press. A frame's
-// first batch comes before every control it asks about, so a quick tap taken there, pressed and
-// released between two frames, is seen by all of them, in that frame only, however long a busy
-// machine makes it or the frames around it. A press taken later in a frame is seen only by the
-// controls asked after it, so it counts as down for at least this long too: a frame that starts
-// within this time of the press sees it as well.
-static constexpr std::int64_t shortestLatePressMicros = 10000;
-// A loop that shows no frame while it reads input sees a tap's release this long after the
-// frame began at the latest; a wait for the release sees it after a late press's shortest time.
+// A press counts from the first batch of a frame, which comes before every control the frame
+// asks about, and a quick tap, pressed and released between two frames, stays down until that
+// frame ends, however long a busy machine makes it or the frames around it: every control sees
+// it in that frame, once. A press taken during a frame's pass, after some controls were asked,
+// is held back to the next frame's first batch, its release with it if that came meanwhile.
+// A loop that shows no frame while it reads input sees a tap's release this long after the frame
+// began at the latest.
 static constexpr std::int64_t longestTapMicros = 50000;
 static constexpr int keyCodeLimit = 512;  // key codes used by the program are all ASCII
 
 static std::array<bool, 3> buttonDown{};  // indexed by mouseLeft, mouseRight
-static std::array<std::int64_t, 3> pressedAt{};
 static std::array<std::int64_t, 3> pressedInFrame{};  // the framesShown of the press
 static std::array<bool, 3> releaseWaiting{};
-static std::array<bool, 3> pressedLateInFrame{};  // taken after its frame's first batch
 static std::array<bool, 3> pressedInBatch{};
+// A press taken during a frame's pass, and whether its release came too, until the next frame.
+static std::array<bool, 3> pressHeldBack{};
+static std::array<bool, 3> releaseHeldBack{};
 // Whether a busy step ran since the last batch was taken, and whether the open batch follows one.
 static bool busyStepSinceBatch = false;
 static bool batchAfterBusyStep = false;
@@ -50,12 +49,16 @@ static bool IsButton(int button) {
 }
 
 // Whether a quick tap's release must wait, so the press is still seen as down: until the frame
-// that took it has ended (or gone on far too long), and a late press's shortest time is over.
+// that took it has ended (or gone on far too long).
 static bool ReleaseMustWait(int button) {
-    if (pressedLateInFrame[button] && batchMicros < pressedAt[button] + shortestLatePressMicros)
-        return true;
     return !waitingForRelease && pressedInFrame[button] == framesShown &&
            batchMicros - frameStartMicros < longestTapMicros;
+}
+
+static void ShowPress(int button) {
+    buttonDown[button] = true;
+    pressedInFrame[button] = framesShown;
+    releaseWaiting[button] = false;
 }
 
 void StartTakingEvents(std::int64_t nowMicros) {
@@ -69,27 +72,41 @@ void StartTakingEvents(std::int64_t nowMicros) {
     busyStepSinceBatch = false;
     pressedInBatch = {};
     // Most batches come with no quick tap waiting for its release.
-    if (!ReleaseWaiting()) return;
-    for (int button : {mouseLeft, mouseRight}) {
-        if (releaseWaiting[button] && !ReleaseMustWait(button)) {
-            buttonDown[button] = false;
-            releaseWaiting[button] = false;
+    if (ReleaseWaiting()) {
+        for (int button : {mouseLeft, mouseRight}) {
+            if (releaseWaiting[button] && !ReleaseMustWait(button)) {
+                buttonDown[button] = false;
+                releaseWaiting[button] = false;
+            }
         }
+    }
+    if (!batchStartsFrame) return;
+    for (int button : {mouseLeft, mouseRight}) {
+        if (!pressHeldBack[button]) continue;
+        ShowPress(button);
+        releaseWaiting[button] = releaseHeldBack[button];
+        pressHeldBack[button] = false;
+        releaseHeldBack[button] = false;
     }
 }
 
 void TakeButtonChange(int button, bool down) {
     if (!IsButton(button)) return;
     if (down) {
-        buttonDown[button] = true;
-        pressedAt[button] = batchMicros;
-        pressedInFrame[button] = framesShown;
-        pressedLateInFrame[button] = !batchStartsFrame;
-        releaseWaiting[button] = false;
         pressedInBatch[button] = true;
+        if (batchStartsFrame) {
+            ShowPress(button);
+        } else {
+            pressHeldBack[button] = true;
+            releaseHeldBack[button] = false;
+        }
     } else if (pressedInBatch[button] && batchAfterBusyStep) {
-        buttonDown[button] = false;  // the whole click happened while nothing read input
+        // The whole click happened while nothing read input.
+        buttonDown[button] = false;
         releaseWaiting[button] = false;
+        pressHeldBack[button] = false;
+    } else if (pressHeldBack[button]) {
+        releaseHeldBack[button] = true;
     } else if (buttonDown[button] && ReleaseMustWait(button)) {
         releaseWaiting[button] = true;
     } else {
@@ -128,6 +145,8 @@ void RequestClose() {
 void ForgetButtons() {
     buttonDown = {};
     releaseWaiting = {};
+    pressHeldBack = {};
+    releaseHeldBack = {};
 }
 
 void TakeFocusChange() {
@@ -136,7 +155,10 @@ void TakeFocusChange() {
 }
 
 bool AnyButtonDown() {
-    return buttonDown[mouseLeft] || buttonDown[mouseRight];
+    for (int button : {mouseLeft, mouseRight}) {
+        if (buttonDown[button] || (pressHeldBack[button] && !releaseHeldBack[button])) return true;
+    }
+    return false;
 }
 
 void NoteBusyStep() {
@@ -150,9 +172,7 @@ void NoteFrameShown() {
 
 void ResetInputState() {
     ForgetButtons();
-    pressedAt = {};
     pressedInFrame = {};
-    pressedLateInFrame = {};
     pressedInBatch = {};
     busyStepSinceBatch = false;
     batchAfterBusyStep = false;
@@ -187,8 +207,8 @@ int MouseY() {
     return mouseY;
 }
 
-// The wait shows no frame, so a quick tap's release is let through at once (after a late press's
-// shortest time) rather than at the end of a frame.
+// The wait shows no frame, so a quick tap's release is let through at once rather than at the end
+// of a frame.
 void WaitForRelease(int button) {
     waitingForRelease = true;
     while (MouseButtonDown(button)) {

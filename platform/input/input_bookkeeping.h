@@ -16,10 +16,10 @@ void TakePendingEvents();
 void StartTakingEvents(std::int64_t nowMicros);
 // A press (down) or release of mouseLeft or mouseRight, in the open batch and stamped with its
 // time, not with when the system says it happened: a press made while the program slept until
-// its frame's time is as fresh as the frame that takes it. A quick tap, pressed and released
-// between two queries of a program that reads input, counts as down until the frame that took it
-// ends, so every control that frame asks about still sees it (one taken after the frame's first
-// batch, for a short while too, so the next frame may see it as well).
+// its frame's time is as fresh as the frame that takes it. A press counts from a frame's first
+// batch: one taken later, during the frame's pass, is held back to the next frame's. A quick tap,
+// pressed and released between two queries of a program that reads input, counts as down until
+// the end of the frame it counts in, so every control that frame asks about sees it, once.
 void TakeButtonChange(int button, bool down);
 // Whether a quick tap's release is waiting: a back end that opens batches less often than it is
 // asked opens one at every query then, so the release comes when the rules say.
@@ -38,8 +38,9 @@ void RequestClose();
 void ForgetButtons();
 // The window lost or regained the focus: keys hit and buttons held before it are forgotten.
 void TakeFocusChange();
-// Whether any button is down, for a back end that keeps the mouse while one is held.
+// Whether any button is down (a press held back to the next frame included), for a back end that
+// keeps the mouse while one is held.
 bool AnyButtonDown();
 // Called at the end of every flip: the frame's end lets a quick tap's release through, and the
-// next batch is the first of a frame.
+// next batch is the first of a frame, which shows the presses held back.
 void NoteFrameShown();

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "app/title_screen.h"
 #include "editor/control_places.h"
@@ -173,6 +175,34 @@ TEST_F(Scenario, AQuickTapAfterTheMachineHeldTheProgramUpCountsOnce) {
     EXPECT_EQ(PoseTable[4][Column::upperRightLegAngle], 35 + 1);
     EXPECT_EQ(PoseTable[4][Column::upperLeftLegAngle], 25 + 1);
 }
+
+// A quick tap taken during a frame's pass, after some of the controls were asked, counts in the
+// next frame instead, where every control sees it once, wherever in the pass it came: a frame
+// button, LEGS and the neck. Each parameter is how far into the pass the taps come, in the
+// headless clock's microsecond a query.
+class QuickTapDuringAPass : public Scenario, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QuickTapDuringAPass, CountsOnceInTheNextFrame) {
+    const double intoThePass = GetParam() / 1000.0;
+    InputScript script = FromEditor();
+    for (const auto& [frame, place] : {std::pair{5, ScreenPoint{120, 610}},  // frame 4
+                                       std::pair{8, ScreenPoint{260, 560}},  // LEGS
+                                       std::pair{11, DummyPlace(Column::neckAngle)}}) {
+        script.AtFrame(frame).AfterMillis(intoThePass).Move(place);
+        script.Press(mouseLeft).Release(mouseLeft);
+    }
+    script.AtFrame(14).Key(keyEscape);
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_EQ(currentRow, 4);
+    EXPECT_EQ(PoseTable[4][Column::upperRightLegAngle], 35 + 1);
+    EXPECT_EQ(PoseTable[4][Column::upperLeftLegAngle], 25 + 1);
+    EXPECT_EQ(PoseTable[4][Column::neckAngle], 32 + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenario, QuickTapDuringAPass, ::testing::Values(5, 30, 60, 90, 120),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "MicrosecondsIn";
+                         });
 
 // A script that never leaves the title or the editor still ends: its end lets go of everything.
 TEST_F(Scenario, AScriptThatRunsOutStillEnds) {

@@ -73,18 +73,23 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, flip, !busy, "pr", down},
                   {49000, !flip, !busy, "", down},
                   {50000, !flip, !busy, "", !down}}},
-        // Taken after controls of its frame were asked: the next frame sees it too when it starts
-        // within the shortest press, until that time is over.
-        Timeline{"LatePressIsSeenByAFrameStartingSoonUntilItsShortestTime",
+        // Taken during a frame's pass, after some of its controls were asked: held back to the
+        // next frame, which it counts in alone.
+        Timeline{"QuickTapDuringAPassCountsInTheNextFrameOnly",
                  {{0, flip, !busy, "", !down},
-                  {3000, !flip, !busy, "pr", down},
-                  {8000, flip, !busy, "", down},
-                  {12900, !flip, !busy, "", down},
-                  {13000, !flip, !busy, "", !down}}},
-        Timeline{"LatePressIsNotSeenByAFrameStartingLater",
+                  {3000, !flip, !busy, "pr", !down},
+                  {9000, !flip, !busy, "", !down},
+                  {16700, flip, !busy, "", down},
+                  {25000, !flip, !busy, "", down},
+                  {33400, flip, !busy, "", !down}}},
+        // A press held back (already down for the back end's hold on the mouse) and let go
+        // during the frame it counts in stays down until that frame ends.
+        Timeline{"PressDuringAPassCountsUntilTheFrameItCountsInEnds",
                  {{0, flip, !busy, "", !down},
-                  {3000, !flip, !busy, "pr", down},
-                  {16700, flip, !busy, "", !down}}},
+                  {3000, !flip, !busy, "p", down},
+                  {16700, flip, !busy, "", down},
+                  {25000, !flip, !busy, "r", down},
+                  {33400, flip, !busy, "", !down}}},
         // A click made and let go while a busy step ran is not seen; one still held is.
         Timeline{"ClickDuringABusyStepIsNotSeen",
                  {{0, flip, !busy, "", !down}, {30000, flip, busy, "pr", !down}}},
