@@ -13,9 +13,11 @@
 // frame ends, however long a busy machine makes it or the frames around it: every control sees
 // it in that frame, once. A press taken during a frame's pass, after some controls were asked,
 // is held back to the next frame's first batch, its release with it if that came meanwhile.
-// A loop that shows no frame while it reads input sees a tap's release this long after the frame
-// began at the latest.
-static constexpr std::int64_t longestTapMicros = 50000;
+// On a machine under heavy load a frame's pass can take a third of a second, and the controls
+// it asks about late still see the tap. Only a frame held up for longer than this lets the
+// release through before the frame ends, so a loop that read input without ever showing a frame
+// would not keep a tap down for ever.
+static constexpr std::int64_t longestTapMicros = 1000000;
 static constexpr int keyCodeLimit = 512;  // key codes used by the program are all ASCII
 
 static std::array<bool, 3> buttonDown{};  // indexed by mouseLeft, mouseRight

@@ -68,11 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
         // shortened that frame: the next frame sees the button up.
         Timeline{"OneFramePressAfterALateWakeUpCountsOnce",
                  {{8000, flip, !busy, "p", down}, {16700, flip, !busy, "r", !down}}},
-        // A frame held up far too long lets a quick tap go mid-frame.
+        // A frame held up a third of a second still sees the tap; one held up far too long lets
+        // it go mid-frame.
         Timeline{"QuickTapInAFrameHeldUpEndsAfterTheLongestTap",
                  {{0, flip, !busy, "pr", down},
-                  {49000, !flip, !busy, "", down},
-                  {50000, !flip, !busy, "", !down}}},
+                  {340000, !flip, !busy, "", down},
+                  {999000, !flip, !busy, "", down},
+                  {1000000, !flip, !busy, "", !down}}},
         // Taken during a frame's pass, after some of its controls were asked: held back to the
         // next frame, which it counts in alone.
         Timeline{"QuickTapDuringAPassCountsInTheNextFrameOnly",
