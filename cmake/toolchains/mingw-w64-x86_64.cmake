@@ -16,5 +16,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Tests built here run under Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Tests built here run under Wine, started again when Wine ended one before it ran.
+get_filename_component(wineStarter ${CMAKE_CURRENT_LIST_DIR}/../../tests/wine/start_under_wine.sh
+  ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR bash ${wineStarter})
