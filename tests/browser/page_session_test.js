@@ -146,11 +146,15 @@ test(`the page in ${engine}, driven as a user would, writes what the native buil
       if (engine === "chromium") await MeasureIdleEditor(browser, page, root);
 
       // Every listed file, downloaded through its link; a busy machine may take seconds to put
-      // one in place.
+      // one in place. On a loaded machine Chromium now and then starts no download at all for a
+      // click on a valid link that follows the one before closely (its eleventh here, always the
+      // same link while the others came), so a link whose file has not come is clicked again.
       for (const name of await ListedFiles(page)) {
-        await page.$$eval("#files a", (links, n) => links.find((a) => a.textContent === n).click(),
-          name);
         for (let waited = 0; waited < 300 && !fs.existsSync(path.join(downloads, name)); waited++) {
+          if (waited % 100 === 0) {
+            await page.$$eval("#files a", (links, n) => links.find((a) => a.textContent === n)
+              .click(), name);
+          }
           await sleep(100);
         }
       }
